@@ -1,0 +1,33 @@
+#include "platform/desktop.h"
+#include "platform/mouse.h"
+#include "platform/terminationsignals.h"
+#include "window/widget.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    std::string displayError;
+    if (!desktopAvailable(displayError)) {
+        std::fprintf(stderr, "%s\n", displayError.c_str());
+        return 2;
+    }
+    QApplication application(argc, argv);
+
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    std::string mouseError;
+    const std::unique_ptr<Mouse> mouse = createSystemMouse(
+        {primary.left(), primary.top(), primary.width(), primary.height()}, mouseError);
+    if (!mouse) {
+        std::fprintf(stderr, "Cannot send mouse input: %s\n", mouseError.c_str());
+        return 1;
+    }
+    quitOnTerminationSignals();
+
+    Widget window(*mouse);
+    window.show();
+    return application.exec();
+}

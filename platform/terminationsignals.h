@@ -1,0 +1,6 @@
+#pragma once
+
+// Makes the requests to end the program that a terminal or a desktop logout sends (SIGTERM,
+// SIGINT, SIGHUP) quit the application's event loop the normal way, so that the window is torn
+// down and the list saved. Call once, after the application object exists.
+void quitOnTerminationSignals();

@@ -1,0 +1,6 @@
+#include "platform/terminationsignals.h"
+
+void quitOnTerminationSignals()
+{
+    // Windows sends no such signals: a logout reaches the toolkit as window messages.
+}

@@ -1,0 +1,6 @@
+#include "platform/desktop.h"
+
+bool desktopAvailable(std::string &)
+{
+    return true; // a Windows session always has its desktop
+}

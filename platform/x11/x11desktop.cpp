@@ -1,0 +1,18 @@
+#include "platform/desktop.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+bool desktopAvailable(std::string &why)
+{
+    if (Display *display = XOpenDisplay(nullptr)) {
+        XCloseDisplay(display);
+        return true;
+    }
+    const char *name = std::getenv("DISPLAY");
+    why = std::string("No X display to show the window on (DISPLAY is ") +
+          (name && *name ? std::string("\"") + name + "\"" : std::string("not set")) +
+          "). Start it from a desktop session, or on a virtual display: xvfb-run -a scripts/run.sh";
+    return false;
+}

@@ -1,0 +1,68 @@
+#include "pointfile.h"
+
+#include "atomicwrite.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+
+namespace PointFile {
+
+void writePoints(QTextStream &out, const QList<ClickPoint> &points)
+{
+    for (const ClickPoint &point : points)
+        out << point.x << ',' << point.y << ',' << point.ms << ',' << point.note << '\n';
+}
+
+bool write(const QString &path, const QList<ClickPoint> &points, QString *error)
+{
+    return writeAtomically(
+        path,
+        [&](QIODevice &device) {
+            // The text stream's default encoding: the locale's, with no byte-order mark.
+            QTextStream out(&device);
+            writePoints(out, points);
+            out.flush();
+            return out.status() == QTextStream::Ok;
+        },
+        error);
+}
+
+std::optional<ClickPoint> pointFromLine(const QString &line, const QRect &screen)
+{
+    if (line.trimmed().isEmpty())
+        return std::nullopt;
+    const QStringList fields = line.split(QLatin1Char(','));
+    const auto field = [&](int i) { return i < fields.size() ? fields.at(i) : QString(); };
+    return ClickPoint::fromTexts(field(0), field(1), field(2), field(3), screen);
+}
+
+QList<ClickPoint> readPoints(QTextStream &in, const QRect &screen)
+{
+    QList<ClickPoint> points;
+    QString line;
+    while (in.readLineInto(&line)) {
+        if (const std::optional<ClickPoint> point = pointFromLine(line, screen))
+            points.append(*point);
+    }
+    return points;
+}
+
+std::optional<QList<ClickPoint>> read(const QString &path, const QRect &screen, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    // The locale's encoding, unless the file starts with a byte-order mark that names another.
+    QTextStream in(&file);
+    QList<ClickPoint> points = readPoints(in, screen);
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return points;
+}
+
+} // namespace PointFile

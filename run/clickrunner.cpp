@@ -1,0 +1,101 @@
+#include "clickrunner.h"
+
+#include "platform/mouse.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// A run that falls further behind its schedule than this (the machine was suspended, say)
+// carries on from now instead of catching up with a burst of clicks.
+constexpr std::chrono::milliseconds maximumLag{100};
+
+} // namespace
+
+ClickRunner::ClickRunner(PointList &points, Mouse &mouse) : points(points), mouse(mouse)
+{
+    points.setChangeListener([this] {
+        // Taking the lock orders this wake after a waiting run's look at the list.
+        std::lock_guard lock(mutex);
+        wake.notify_all();
+    });
+}
+
+ClickRunner::~ClickRunner()
+{
+    points.setChangeListener({});
+    stop();
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+void ClickRunner::start()
+{
+    std::lock_guard lock(mutex);
+    // Join the runs that have ended, so stopped runs do not pile up.
+    threads.remove_if([this](std::thread &thread) {
+        if (std::find(finished.begin(), finished.end(), thread.get_id()) == finished.end())
+            return false;
+        thread.join();
+        return true;
+    });
+    finished.clear();
+
+    ++runs;
+    threads.emplace_back([this, runGeneration = generation] {
+        clickLoop(runGeneration);
+        std::lock_guard lock(mutex);
+        --runs;
+        finished.push_back(std::this_thread::get_id());
+    });
+}
+
+void ClickRunner::stop()
+{
+    std::lock_guard lock(mutex);
+    ++generation;
+    wake.notify_all();
+}
+
+int ClickRunner::activeRuns() const
+{
+    std::lock_guard lock(mutex);
+    return runs;
+}
+
+void ClickRunner::clickLoop(std::uint64_t runGeneration)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto stopped = [&] { return generation != runGeneration; };
+
+    std::unique_lock lock(mutex);
+    Clock::time_point due = Clock::now();
+    for (;;) {
+        int row = 0;
+        for (;; ++row) {
+            if (wake.wait_until(lock, due, stopped))
+                return;
+            const std::optional<ClickPoint> point = points.at(row);
+            if (!point)
+                break;
+            mouse.moveAbsolute(point->absX, point->absY);
+            mouse.leftDown();
+            mouse.leftUp();
+
+            lock.unlock();
+            qDebug() << point->absX << point->absY << point->ms;
+            // The next click is due one delay after this one was due, not after it finished, so
+            // the time the loop itself takes never adds up over many clicks.
+            due += std::chrono::milliseconds(std::max(point->ms, 0));
+            due = std::max(due, Clock::now() - maximumLag);
+            lock.lock();
+        }
+        if (row == 0) {
+            wake.wait(lock, [&] { return stopped() || points.size() > 0; });
+            due = Clock::now();
+        }
+    }
+}

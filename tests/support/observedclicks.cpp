@@ -1,0 +1,53 @@
+#include "observedclicks.h"
+
+#include "xvfbserver.h"
+
+ObservedClicks::~ObservedClicks()
+{
+    if (observer.state() != QProcess::NotRunning) {
+        observer.kill();
+        observer.waitForFinished();
+    }
+}
+
+bool ObservedClicks::start(const XvfbServer &server, QString *error)
+{
+    observer.setProcessEnvironment(server.environment());
+    observer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    observer.start(CLICKOBSERVER_PATH, QStringList());
+    while (!observer.canReadLine()) {
+        if (!observer.waitForReadyRead(10000)) {
+            *error = "the click observer did not start: " + observer.errorString();
+            return false;
+        }
+    }
+    if (observer.readLine().trimmed() != "ready") {
+        *error = "the click observer said something unexpected";
+        return false;
+    }
+    return true;
+}
+
+QVector<ObservedClicks::Press> ObservedClicks::presses()
+{
+    observer.waitForReadyRead(0);
+    readLines();
+    return seen;
+}
+
+QVector<QPoint> ObservedClicks::positions()
+{
+    QVector<QPoint> result;
+    for (const Press &press : presses())
+        result.append(press.position);
+    return result;
+}
+
+void ObservedClicks::readLines()
+{
+    while (observer.canReadLine()) {
+        const QList<QByteArray> fields = observer.readLine().simplified().split(' ');
+        if (fields.size() >= 4 && fields[0] == "press")
+            seen.append({QPoint(fields[1].toInt(), fields[2].toInt()), fields[3].toLongLong()});
+    }
+}

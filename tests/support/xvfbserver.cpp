@@ -1,0 +1,42 @@
+#include "xvfbserver.h"
+
+XvfbServer::XvfbServer(QSize size) : screenSize(size) {}
+
+XvfbServer::~XvfbServer()
+{
+    if (server.state() != QProcess::NotRunning) {
+        server.terminate();
+        if (!server.waitForFinished(5000))
+            server.kill();
+    }
+}
+
+bool XvfbServer::start(QString *error)
+{
+    // -displayfd: the server writes its display number to our stdout once it takes clients.
+    server.start("Xvfb",
+                 {"-displayfd", "1", "-screen", "0",
+                  QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height()),
+                  "-nolisten", "tcp", "-noreset"});
+    if (!server.waitForStarted(10000)) {
+        *error = "cannot run Xvfb: " + server.errorString();
+        return false;
+    }
+    while (!server.canReadLine()) {
+        if (!server.waitForReadyRead(20000)) {
+            *error = "Xvfb did not start: " + QString::fromLocal8Bit(server.readAllStandardError());
+            return false;
+        }
+    }
+    displayName = ':' + QString::fromLatin1(server.readLine()).trimmed();
+    return true;
+}
+
+QProcessEnvironment XvfbServer::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", displayName);
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    environment.remove("QT_QPA_PLATFORM");
+    return environment;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcess>
+#include <QSize>
+#include <QTemporaryDir>
+
+// A private Xvfb for one test, on a display number the server picks itself.
+class XvfbServer
+{
+public:
+    explicit XvfbServer(QSize size = {1920, 1080});
+    ~XvfbServer();
+
+    // Starts the server and waits until it takes clients; false with the reason on failure.
+    bool start(QString *error);
+    QString display() const { return displayName; }
+    QSize size() const { return screenSize; }
+    // The environment of a program that is to use this server.
+    QProcessEnvironment environment() const;
+
+private:
+    QSize screenSize;
+    QProcess server;
+    QString displayName;
+    QTemporaryDir runtimeDir; // the XDG runtime directory of the programs on this server
+};

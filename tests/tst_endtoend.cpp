@@ -1,0 +1,196 @@
+#include "observedclicks.h"
+#include "xvfbserver.h"
+
+#include <QtTest>
+
+// The real program on a private X server, driven from outside with xdotool as a person would:
+// keys and clicks go through the server, and an independent client watches where clicks land.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void windowShowsWithItsTitleAndSize();
+    void typedPointsSurviveSigtermAndImportBringsThemBack();
+    void startClicksThePointsInOrderUntilStop();
+
+private:
+    bool startProgram(QProcess &program);
+    bool xdotool(const QStringList &arguments, QString *output = nullptr);
+    bool windowShown(const QString &title);
+    bool pressKeys(const QStringList &keys);
+    bool addPoint(const QStringList &fields);
+    QByteArray exitFile() const;
+
+    std::unique_ptr<XvfbServer> server;
+    std::unique_ptr<QTemporaryDir> workDir;
+    QString windowId;
+};
+
+void TestEndToEnd::init()
+{
+    server = std::make_unique<XvfbServer>(QSize(1280, 800));
+    workDir = std::make_unique<QTemporaryDir>();
+    QString error;
+    QVERIFY2(server->start(&error), qPrintable(error));
+}
+
+void TestEndToEnd::cleanup()
+{
+    server.reset();
+    workDir.reset();
+}
+
+namespace {
+
+bool runXdotool(QProcess &tool, const QProcessEnvironment &environment,
+                const QStringList &arguments)
+{
+    tool.setProcessEnvironment(environment);
+    tool.start("xdotool", arguments);
+    return tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
+} // namespace
+
+bool TestEndToEnd::windowShown(const QString &title)
+{
+    QProcess tool;
+    return runXdotool(tool, server->environment(), {"search", "--onlyvisible", "--name", title});
+}
+
+bool TestEndToEnd::xdotool(const QStringList &arguments, QString *output)
+{
+    QProcess tool;
+    if (!runXdotool(tool, server->environment(), arguments)) {
+        qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
+        return false;
+    }
+    if (output)
+        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return true;
+}
+
+// Starts the program in the work directory and gives its window the keyboard. Focus starts in
+// the point table, the first widget of the tab order.
+bool TestEndToEnd::startProgram(QProcess &program)
+{
+    program.setProcessEnvironment(server->environment());
+    program.setWorkingDirectory(workDir->path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(CLICKER_PATH, QStringList());
+    return program.waitForStarted() &&
+           xdotool({"search", "--sync", "--onlyvisible", "--name", "鼠标连点器"}, &windowId) &&
+           xdotool({"windowfocus", "--sync", windowId});
+}
+
+bool TestEndToEnd::pressKeys(const QStringList &keys)
+{
+    return xdotool(QStringList{"key", "--delay", "20"} + keys);
+}
+
+// From the x entry field: fill the four fields, press Add, and come back to the x field.
+bool TestEndToEnd::addPoint(const QStringList &fields)
+{
+    for (const QString &field : fields) {
+        if (!pressKeys({"ctrl+a", "BackSpace"}) || !xdotool({"type", "--delay", "20", field}) ||
+            !pressKeys({"Tab"}))
+            return false;
+    }
+    // Start, Import, Clear, Add; then back over Clear, Import, Start and the four fields.
+    return pressKeys({"Tab", "Tab", "Tab", "space"}) &&
+           pressKeys(QVector<QString>(7, "shift+Tab").toList());
+}
+
+QByteArray TestEndToEnd::exitFile() const
+{
+    QFile file(workDir->filePath("tempPoint.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void TestEndToEnd::windowShowsWithItsTitleAndSize()
+{
+    QProcess program;
+    QVERIFY(startProgram(program));
+    QString title, geometry;
+    QVERIFY(xdotool({"getwindowname", windowId}, &title));
+    QCOMPARE(title, QStringLiteral("鼠标连点器"));
+    QVERIFY(xdotool({"getwindowgeometry", "--shell", windowId}, &geometry));
+    // The form asks for 338 x 662; the layout may need more width for the fonts at hand.
+    const QRegularExpressionMatch size =
+        QRegularExpression("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)").match(geometry);
+    QVERIFY2(size.hasMatch(), qPrintable(geometry));
+    QVERIFY2(size.captured(1).toInt() >= 338, qPrintable(geometry));
+    QCOMPARE(size.captured(2).toInt(), 662);
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+}
+
+void TestEndToEnd::typedPointsSurviveSigtermAndImportBringsThemBack()
+{
+    const QByteArray expected = "600,300,200,first\n900,500,150,second\n";
+    {
+        QProcess program;
+        QVERIFY(startProgram(program));
+        QVERIFY(pressKeys({"Tab"}));
+        QVERIFY(addPoint({"600", "300", "200", "first"}));
+        QVERIFY(addPoint({"900", "500", "150", "second"}));
+        program.terminate(); // SIGTERM, as a desktop logout sends
+        QVERIFY(program.waitForFinished());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(exitFile(), expected);
+    }
+    {
+        QProcess program;
+        QVERIFY(startProgram(program));
+        // Tab over the four fields and Start to Import; the open dialog takes a file name.
+        QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+        QString dialog;
+        QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--name", "打开"}, &dialog));
+        QVERIFY(xdotool({"windowfocus", "--sync", dialog}));
+        QVERIFY(xdotool({"type", "--delay", "20", "tempPoint.txt"}));
+        QVERIFY(pressKeys({"Return"}));
+        QTRY_VERIFY(!windowShown("打开"));
+        program.terminate();
+        QVERIFY(program.waitForFinished());
+        QCOMPARE(exitFile(), expected);
+    }
+}
+
+void TestEndToEnd::startClicksThePointsInOrderUntilStop()
+{
+    ObservedClicks observed;
+    QString error;
+    QVERIFY2(observed.start(*server, &error), qPrintable(error));
+    QProcess program;
+    QVERIFY(startProgram(program));
+    QVERIFY(pressKeys({"Tab"}));
+    // Both points lie outside the window, so the run's clicks cannot press its own buttons.
+    QVERIFY(addPoint({"600", "300", "150", "a"}));
+    QVERIFY(addPoint({"1279", "799", "150", "corner"}));
+    QCOMPARE(observed.count(), 0);
+
+    QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Start
+    QTRY_VERIFY(observed.count() >= 4);
+    const QVector<QPoint> order = {{600, 300}, {1279, 799}, {600, 300}, {1279, 799}};
+    QCOMPARE(observed.positions().mid(0, 4), order);
+
+    QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Stop
+    // A click can be under way as the key goes out; after that the run must stay silent for
+    // several of its delays.
+    QTest::qWait(100);
+    const int atStop = observed.count();
+    QTest::qWait(600);
+    QCOMPARE(observed.count(), atStop);
+
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

@@ -1,0 +1,251 @@
+#include "clickpointtostring.h"
+#include "pointfile/atomicwrite.h"
+#include "pointfile/pointfile.h"
+#include "points/absolutescale.h"
+
+#include <QtTest>
+
+namespace {
+
+const QRect screen(0, 0, 1920, 1080);
+
+ClickPoint point(int x, int y, int ms, const QString &note)
+{
+    ClickPoint p;
+    p.setX(x, screen);
+    p.setY(y, screen);
+    p.ms = ms;
+    p.note = note;
+    return p;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void putContents(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray inLocaleEncoding(const QString &text)
+{
+    return QTextCodec::codecForLocale()->fromUnicode(text);
+}
+
+} // namespace
+
+class TestPointFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesLinesExactly();
+    void read_data();
+    void read();
+    void roundTrip();
+    void replacesALongerFile();
+    void emptyListAndEmptyFile();
+    void failedWriteKeepsTheOldFile();
+    void replacesASymbolicLinkInsteadOfWritingThroughIt();
+    void keepsThePermissionsOfAReplacedFile();
+    void reportsFilesThatCannotBeUsed();
+    void badInputNeverCrashes_data();
+    void badInputNeverCrashes();
+    void aFiftyMegabyteLine();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestPointFile::writesLinesExactly()
+{
+    const QString path = dir.filePath("example.txt");
+    QString error;
+    QVERIFY(PointFile::write(path, {point(500, 500, 5000, "无"), point(12, -3, 0, "")}, &error));
+    QCOMPARE(contents(path), inLocaleEncoding("500,500,5000,无\n12,-3,0,\n"));
+}
+
+using Fields = QList<QStringList>; // x, y, ms, note of each point
+
+void TestPointFile::read_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<Fields>("expected");
+    const Fields example = {{"500", "500", "5000", "无"}, {"12", "-3", "0", ""}};
+    QTest::newRow("example") << "example.txt" << example;
+    QTest::newRow("crlf line ends") << "crlf.txt" << example;
+    QTest::newRow("utf-16 with bom") << "utf16-bom.txt" << example;
+    QTest::newRow("utf-8 with bom") << "utf8-bom.txt" << Fields{{"500", "500", "5000", "无"}};
+    QTest::newRow("no final line feed")
+        << "no-final-newline.txt" << Fields{{"500", "500", "5000", "无"}};
+    QTest::newRow("spaces around a number") << "spaces.txt" << Fields{{"12", "5", "0", "a"}};
+    QTest::newRow("letters") << "letters.txt" << Fields{{"0", "0", "0", "d"}};
+    QTest::newRow("comma in the note") << "comma-in-note.txt" << Fields{{"1", "2", "3", "left"}};
+    QTest::newRow("short and blank lines")
+        << "short-lines.txt"
+        << Fields{{"7", "0", "0", ""}, {"7", "8", "0", ""}, {"7", "8", "9", ""}};
+    QTest::newRow("numbers beyond 32 bits")
+        << "out-of-range.txt" << Fields{{"0", "-2147483648", "0", "big"}};
+    QTest::newRow("invalid utf-8")
+        << "invalid-utf8.txt"
+        << Fields{{"1", "2", "3", QString::fromUtf8("\xff\xfe\xc3(")}, {"4", "5", "6", "ok"}};
+    QTest::newRow("empty") << "empty.txt" << Fields{};
+}
+
+void TestPointFile::read()
+{
+    QFETCH(QString, fixture);
+    QFETCH(Fields, expected);
+    QString error;
+    const std::optional<QList<ClickPoint>> points =
+        PointFile::read(QString(TESTDATA_DIR "/") + fixture, screen, &error);
+    QVERIFY2(points, qPrintable(error));
+    Fields actual;
+    for (const ClickPoint &p : *points) {
+        actual.append({QString::number(p.x), QString::number(p.y), QString::number(p.ms), p.note});
+        QCOMPARE(p.absX, AbsoluteScale::fromPixel(p.x, screen.width()));
+        QCOMPARE(p.absY, AbsoluteScale::fromPixel(p.y, screen.height()));
+    }
+    QCOMPARE(actual, expected);
+}
+
+void TestPointFile::roundTrip()
+{
+    const QList<ClickPoint> points = {point(0, 0, 0, ""), point(1919, 1079, 250, "右下角"),
+                                      point(-5, 40000, -1, "note with spaces "),
+                                      point(500, 500, 5000, "无")};
+    const QString path = dir.filePath("roundtrip.txt");
+    QString error;
+    QVERIFY(PointFile::write(path, points, &error));
+    const std::optional<QList<ClickPoint>> back = PointFile::read(path, screen, &error);
+    QVERIFY2(back, qPrintable(error));
+    QCOMPARE(*back, points);
+}
+
+void TestPointFile::replacesALongerFile()
+{
+    const QString path = dir.filePath("longer.txt");
+    putContents(path, "1,1,1,a\n2,2,2,b\n3,3,3,c\n");
+    QString error;
+    QVERIFY(PointFile::write(path, {point(9, 9, 9, "z")}, &error));
+    QCOMPARE(contents(path), QByteArray("9,9,9,z\n"));
+}
+
+void TestPointFile::emptyListAndEmptyFile()
+{
+    const QString path = dir.filePath("empty.txt");
+    QString error;
+    QVERIFY(PointFile::write(path, {}, &error));
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(contents(path), QByteArray());
+    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screen, &error);
+    QVERIFY(points && points->isEmpty());
+}
+
+// A write that breaks off half way (a full disk, a killed program) must not cost the old list.
+void TestPointFile::failedWriteKeepsTheOldFile()
+{
+    QTemporaryDir here;
+    const QString path = here.filePath("list.txt");
+    putContents(path, "1,2,3,old\n");
+    QString error;
+    const bool written = writeAtomically(
+        path, [](QIODevice &device) { return device.write("4,5,") > 0 && false; }, &error);
+    QVERIFY(!written);
+    QCOMPARE(contents(path), QByteArray("1,2,3,old\n"));
+    QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.txt"});
+}
+
+void TestPointFile::replacesASymbolicLinkInsteadOfWritingThroughIt()
+{
+    QTemporaryDir here;
+    const QString victim = here.filePath("victim.txt");
+    const QString link = here.filePath("tempPoint.txt");
+    putContents(victim, "precious\n");
+    QVERIFY(QFile::link(victim, link));
+    QString error;
+    QVERIFY(PointFile::write(link, {point(1, 2, 3, "x")}, &error));
+    QCOMPARE(contents(victim), QByteArray("precious\n"));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(contents(link), QByteArray("1,2,3,x\n"));
+}
+
+void TestPointFile::keepsThePermissionsOfAReplacedFile()
+{
+    const QString path = dir.filePath("private.txt");
+    putContents(path, "");
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QVERIFY(QFile::setPermissions(path, ownerOnly));
+    QString error;
+    QVERIFY(PointFile::write(path, {point(1, 2, 3, "")}, &error));
+    const QFile::Permissions ownerGroupOther(
+        0x7077); // without Qt's "user" copies of the owner bits
+    QCOMPARE(QFileInfo(path).permissions() & ownerGroupOther, ownerOnly);
+}
+
+void TestPointFile::reportsFilesThatCannotBeUsed()
+{
+    QString error;
+    QVERIFY(!PointFile::write(dir.filePath("missing/dir/list.txt"), {point(1, 2, 3, "")}, &error));
+    QVERIFY(!error.isEmpty());
+
+    error.clear();
+    QVERIFY(!PointFile::read(dir.filePath("does-not-exist.txt"), screen, &error));
+    QVERIFY(!error.isEmpty());
+
+    error.clear();
+    QVERIFY(!PointFile::read(dir.path(), screen, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestPointFile::badInputNeverCrashes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray garbage(64 * 1024, '\0');
+    quint32 seed = 1;
+    for (char &byte : garbage) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    QTest::newRow("binary garbage") << garbage;
+    QTest::newRow("only commas") << QByteArray(10000, ',');
+    QTest::newRow("only line feeds") << QByteArray(10000, '\n');
+    QTest::newRow("lone byte-order mark") << QByteArray("\xff\xfe");
+    QTest::newRow("odd utf-16") << QByteArray("\xff\xfe"
+                                              "1\0,\0"
+                                              "2",
+                                              7);
+}
+
+void TestPointFile::badInputNeverCrashes()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = dir.filePath("bad.txt");
+    putContents(path, bytes);
+    QString error;
+    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screen, &error);
+    QVERIFY2(points, qPrintable(error));
+    for (const ClickPoint &p : *points)
+        QCOMPARE(p.absX, AbsoluteScale::fromPixel(p.x, screen.width()));
+}
+
+void TestPointFile::aFiftyMegabyteLine()
+{
+    const QString path = dir.filePath("long-line.txt");
+    putContents(path, QByteArray(50 * 1024 * 1024, '7') + ",1,2,note\n3,4,5,next\n");
+    QString error;
+    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screen, &error);
+    QVERIFY2(points, qPrintable(error));
+    QCOMPARE(points->size(), 2);
+    QCOMPARE(points->at(0).x, 0);
+    QCOMPARE(points->at(0).note, QStringLiteral("note"));
+    QCOMPARE(points->at(1), point(3, 4, 5, "next"));
+}
+
+QTEST_GUILESS_MAIN(TestPointFile)
+#include "tst_pointfile.moc"

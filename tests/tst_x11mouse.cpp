@@ -1,0 +1,99 @@
+#include "observedclicks.h"
+#include "platform/mouse.h"
+#include "points/absolutescale.h"
+#include "xvfbserver.h"
+
+#include <QtTest>
+
+class TestX11Mouse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyPixelIsClickedExactly_data();
+    void everyPixelIsClickedExactly();
+    void absoluteSpaceCoversThePrimaryScreenOnly();
+};
+
+void TestX11Mouse::everyPixelIsClickedExactly_data()
+{
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(800, 600), QSize(1366, 768), QSize(1920, 1080),
+                             QSize(2560, 1440), QSize(3840, 2160)})
+        QTest::addRow("%dx%d", size.width(), size.height()) << size;
+}
+
+// One click per column and row of the screen (press i at (i mod width, i mod height)), plus the
+// four corners: axes map independently, so this reaches every pixel's x and y.
+void TestX11Mouse::everyPixelIsClickedExactly()
+{
+    QFETCH(QSize, size);
+    XvfbServer server(size);
+    ObservedClicks observed;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QVERIFY2(observed.start(server, &error), qPrintable(error));
+    qputenv("DISPLAY", server.display().toLatin1());
+    std::string mouseError;
+    const std::unique_ptr<Mouse> mouse =
+        createSystemMouse({0, 0, size.width(), size.height()}, mouseError);
+    QVERIFY2(mouse, mouseError.c_str());
+
+    QVector<QPoint> expected;
+    for (int i = 0; i < std::max(size.width(), size.height()); ++i)
+        expected.append({i % size.width(), i % size.height()});
+    expected +=
+        {{size.width() - 1, 0}, {0, size.height() - 1}, {size.width() - 1, size.height() - 1}};
+    for (int i = 0; i < expected.size(); ++i) {
+        mouse->moveAbsolute(AbsoluteScale::fromPixel(expected[i].x(), size.width()),
+                            AbsoluteScale::fromPixel(expected[i].y(), size.height()));
+        mouse->leftDown();
+        mouse->leftUp();
+        // Let the observer keep up: its reports must not pile up unread.
+        if (i % 256 == 255)
+            QTRY_COMPARE(observed.count(), i + 1);
+    }
+    QTRY_COMPARE(observed.count(), expected.size());
+    const QVector<QPoint> landed = observed.positions();
+    for (int i = 0; i < expected.size(); ++i) {
+        if (landed[i] != expected[i])
+            QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) was clicked at (%3, %4)")
+                                 .arg(expected[i].x())
+                                 .arg(expected[i].y())
+                                 .arg(landed[i].x())
+                                 .arg(landed[i].y())));
+    }
+}
+
+// With the primary monitor elsewhere on a larger desktop, 0..65535 spans that monitor alone, and
+// positions beyond the range stop at its edges.
+void TestX11Mouse::absoluteSpaceCoversThePrimaryScreenOnly()
+{
+    XvfbServer server({1920, 1080});
+    ObservedClicks observed;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QVERIFY2(observed.start(server, &error), qPrintable(error));
+    qputenv("DISPLAY", server.display().toLatin1());
+    std::string mouseError;
+    const std::unique_ptr<Mouse> mouse = createSystemMouse({100, 50, 800, 600}, mouseError);
+    QVERIFY2(mouse, mouseError.c_str());
+
+    const QVector<QPair<QPoint, QPoint>> cases = {
+        {{AbsoluteScale::fromPixel(0, 800), AbsoluteScale::fromPixel(0, 600)}, {100, 50}},
+        {{AbsoluteScale::fromPixel(799, 800), AbsoluteScale::fromPixel(599, 600)}, {899, 649}},
+        {{AbsoluteScale::fromPixel(400, 800), AbsoluteScale::fromPixel(300, 600)}, {500, 350}},
+        {{-340, 70000}, {100, 649}},
+        {{AbsoluteScale::maximum, 0}, {899, 50}}};
+    for (const auto &[absolute, pixel] : cases) {
+        mouse->moveAbsolute(absolute.x(), absolute.y());
+        mouse->leftDown();
+        mouse->leftUp();
+    }
+    QTRY_COMPARE(observed.count(), cases.size());
+    for (int i = 0; i < cases.size(); ++i)
+        QCOMPARE(observed.positions().at(i), cases[i].second);
+}
+
+QTEST_GUILESS_MAIN(TestX11Mouse)
+#include "tst_x11mouse.moc"

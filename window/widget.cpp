@@ -1,0 +1,177 @@
+#include "widget.h"
+
+#include "pointfile/pointfile.h"
+#include "ui_widget.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+const QString exitFile = QStringLiteral("./tempPoint.txt");
+
+void showNumber(QLineEdit *field, int number)
+{
+    // Setting an unchanged text would still repaint the field fifty times a second.
+    const QString text = QString::number(number);
+    if (field->text() != text)
+        field->setText(text);
+}
+
+} // namespace
+
+Widget::Widget(Mouse &mouse, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::Widget>()), runner(pointList, mouse)
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("鼠标连点器"));
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        screenRect = screen->geometry();
+
+    posTimer = new QTimer(this);
+    posTimer->setInterval(20);
+    connect(posTimer, &QTimer::timeout, this, &Widget::showCursorPosition);
+    posTimer->start();
+
+    QTableWidget *table = ui->tableWidget_Note;
+    table->setRowCount(0);
+    table->setColumnCount(4);
+    table->setHorizontalHeaderLabels({QStringLiteral("x坐标"), QStringLiteral("y坐标"),
+                                      QStringLiteral("延时"), QStringLiteral("备注")});
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    connect(table, &QTableWidget::itemChanged, this, &Widget::on_tableWidget_itemChanged);
+}
+
+Widget::~Widget()
+{
+    runner.stop();
+    QString error;
+    if (!PointFile::write(exitFile, pointList.points(), &error))
+        qWarning().noquote()
+            << QStringLiteral("Could not save the point list to %1: %2").arg(exitFile, error);
+}
+
+bool Widget::exportPoints(const QString &path)
+{
+    QString error;
+    if (PointFile::write(path, pointList.points(), &error))
+        return true;
+    QMessageBox::warning(
+        this, QStringLiteral("导出失败"),
+        QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), error));
+    return false;
+}
+
+bool Widget::importPoints(const QString &path)
+{
+    QString error;
+    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screenRect, &error);
+    if (!points) {
+        QMessageBox::warning(
+            this, QStringLiteral("导入失败"),
+            QStringLiteral("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    QList<QStringList> rows;
+    rows.reserve(points->size());
+    for (const ClickPoint &point : *points)
+        rows.append({QString::number(point.x), QString::number(point.y), QString::number(point.ms),
+                     point.note});
+    appendRows(rows);
+    pointList.append(*points);
+    return true;
+}
+
+void Widget::on_pushButton_4_clicked()
+{
+    const QString x = ui->lineEdit_addX->text();
+    const QString y = ui->lineEdit_addY->text();
+    const QString ms = ui->lineEdit_addMs->text();
+    const QString note = ui->lineEdit_addBacks->text();
+    appendRows({{x, y, ms, note}});
+    pointList.append(ClickPoint::fromTexts(x, y, ms, note, screenRect));
+}
+
+void Widget::on_pushButton_5_clicked()
+{
+    pointList.clear();
+    ui->tableWidget_Note->setRowCount(0);
+}
+
+void Widget::on_pushButton_6_clicked()
+{
+    runner.start();
+}
+
+void Widget::on_pushButton_7_clicked()
+{
+    runner.stop();
+}
+
+void Widget::on_pushButton_save_clicked()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("另存为"),
+                                                      QStringLiteral("."), QStringLiteral("*.txt"));
+    if (!path.isEmpty())
+        exportPoints(path);
+}
+
+void Widget::on_pushButton_import_clicked()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开"),
+                                                      QStringLiteral("."), QStringLiteral("*.txt"));
+    if (!path.isEmpty())
+        importPoints(path);
+}
+
+void Widget::on_tableWidget_itemChanged(QTableWidgetItem *item)
+{
+    // The edited item's own cell: when an edit is committed by clicking another cell, the
+    // table's current cell has already moved on.
+    const int column = item->column();
+    const QString text = item->text();
+    pointList.edit(item->row(), [&](ClickPoint &point) {
+        switch (column) {
+        case 0:
+            point.setX(numberFromText(text), screenRect);
+            break;
+        case 1:
+            point.setY(numberFromText(text), screenRect);
+            break;
+        case 2:
+            point.ms = numberFromText(text);
+            break;
+        case 3:
+            point.note = text;
+            break;
+        }
+    });
+}
+
+void Widget::showCursorPosition()
+{
+    const QPoint position = QCursor::pos();
+    showNumber(ui->lineEdit_x, position.x());
+    showNumber(ui->lineEdit_y, position.y());
+}
+
+void Widget::appendRows(const QList<QStringList> &rows)
+{
+    QTableWidget *table = ui->tableWidget_Note;
+    // Filling cells is not a user's edit: keep it away from the edit handler.
+    const QSignalBlocker blocker(table);
+    int row = table->rowCount();
+    table->setRowCount(row + rows.size());
+    for (const QStringList &texts : rows) {
+        for (int column = 0; column < texts.size(); ++column)
+            table->setItem(row, column, new QTableWidgetItem(texts.at(column)));
+        ++row;
+    }
+}

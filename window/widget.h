@@ -1,0 +1,54 @@
+#pragma once
+
+#include "points/pointlist.h"
+#include "run/clickrunner.h"
+
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+
+class Mouse;
+class QTableWidgetItem;
+class QTimer;
+
+namespace Ui {
+class Widget;
+}
+
+// The program's one window: the point table, the entry fields, the buttons and the live cursor
+// position. Clicks go to the mouse it is given.
+class Widget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Widget(Mouse &mouse, QWidget *parent = nullptr);
+    // Stops every run and saves the list to the exit file.
+    ~Widget() override;
+
+    // What Export and Import do with the chosen file; a failure is shown in a warning box.
+    bool exportPoints(const QString &path);
+    bool importPoints(const QString &path);
+
+private slots:
+    void on_pushButton_4_clicked();      // Add
+    void on_pushButton_5_clicked();      // Clear
+    void on_pushButton_6_clicked();      // Start
+    void on_pushButton_7_clicked();      // Stop
+    void on_pushButton_save_clicked();   // Export
+    void on_pushButton_import_clicked(); // Import
+
+private:
+    // A cell edit. Connected by hand: the table's object name is tableWidget_Note, so wiring by
+    // name would not reach it (and would warn about it at every start).
+    void on_tableWidget_itemChanged(QTableWidgetItem *item);
+    void showCursorPosition();
+    void appendRows(const QList<QStringList> &rows);
+
+    PointList pointList;
+    std::unique_ptr<Ui::Widget> ui;
+    QRect screenRect;
+    QTimer *posTimer;
+    ClickRunner runner; // after pointList: runs end before the list goes
+};
