@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the program need.
-# Does nothing when they are all there already.
+# Installs the Debian packages that building, running and testing the program need, and any
+# further packages named on the command line. Does nothing when they are all there already.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64
     clang-format
+    "$@"
 )
 
 missing=()

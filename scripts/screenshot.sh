@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Renders the window with two points in it on a private Xvfb into docs/window.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh imagemagick
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build build/release --target clicker
+
+workdir=$(mktemp -d)
+exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
+read -r display <&3
+export DISPLAY=":$display"
+trap 'kill "$program_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$workdir"' EXIT
+
+(cd "$workdir" && exec "$OLDPWD/build/release/app/clicker") 2>/dev/null &
+program_pid=$!
+window=$(xdotool search --sync --onlyvisible --name 鼠标连点器)
+xdotool windowfocus --sync "$window"
+
+# From the x field: fill the four fields, Tab over Start, Import and Clear to Add, press it, and
+# go back over Clear, Import, Start and the four fields.
+add_point() {
+    for field in "$@"; do
+        xdotool key ctrl+a BackSpace
+        xdotool type --delay 10 "$field"
+        xdotool key Tab
+    done
+    xdotool key Tab Tab Tab space shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab \
+        shift+Tab
+}
+xdotool key Tab # focus starts in the table
+add_point 640 360 1000 ok
+add_point 900 120 250 next
+xdotool mousemove 700 500
+sleep 0.3 # let the read-out catch up with the pointer
+import -window "$window" docs/window.png
+echo "wrote docs/window.png"
