@@ -10,7 +10,7 @@
 namespace {
 
 // A run that falls further behind its schedule than this (the machine was suspended, say)
-// carries on from now instead of catching up with a burst of clicks.
+// carries on from its latest click instead of catching up with a burst of clicks.
 constexpr std::chrono::milliseconds maximumLag{100};
 
 } // namespace
@@ -89,8 +89,11 @@ void ClickRunner::clickLoop(std::uint64_t runGeneration)
             qDebug() << point->absX << point->absY << point->ms;
             // The next click is due one delay after this one was due, not after it finished, so
             // the time the loop itself takes never adds up over many clicks.
-            due += std::chrono::milliseconds(std::max(point->ms, 0));
-            due = std::max(due, Clock::now() - maximumLag);
+            const std::chrono::milliseconds delay(std::max(point->ms, 0));
+            due += delay;
+            const Clock::time_point now = Clock::now();
+            if (now - due > maximumLag)
+                due = now + delay; // far behind: the schedule starts again from this click
             lock.lock();
         }
         if (row == 0) {

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -79,6 +80,7 @@ private slots:
     void runsClickIndependentlyAndOneStopEndsThemAll();
     void stopThenStartLeavesExactlyOneRun();
     void negativeDelayCountsAsZero();
+    void farBehindCarriesOnWithoutABurst();
     void destroyingTheRunnerEndsASleepingRun();
     void logsOneDebugMessagePerClick();
     void clicksOfTwoRunsNeverInterleave();
@@ -266,6 +268,43 @@ void TestClickRunner::negativeDelayCountsAsZero()
     QTRY_VERIFY(mouse.clickCount() >= 3);
 }
 
+// A mouse whose `stallAt`-th click takes half a second to finish, as when the machine is
+// suspended in the middle of a run.
+class StallingMouse final : public Mouse
+{
+public:
+    explicit StallingMouse(int stallAt) : stallAt(stallAt) {}
+    void moveAbsolute(int absX, int absY) override { record.moveAbsolute(absX, absY); }
+    void leftDown() override { record.leftDown(); }
+    void leftUp() override
+    {
+        record.leftUp();
+        if (++releases == stallAt)
+            std::this_thread::sleep_for(500ms);
+    }
+
+    RecordingMouse record;
+
+private:
+    const int stallAt;
+    int releases = 0; // one run: one thread
+};
+
+void TestClickRunner::farBehindCarriesOnWithoutABurst()
+{
+    PointList points;
+    points.append(point(1, 1, 20));
+    StallingMouse mouse(3);
+    ClickRunner runner(points, mouse);
+    runner.start();
+    QTRY_VERIFY(mouse.record.clickCount() >= 8);
+    runner.stop();
+    QTRY_COMPARE(runner.activeRuns(), 0);
+    // Catching up on the 25 clicks missed during the stall would fire them back to back.
+    const QVector<RecordingMouse::Click> clicks = mouse.record.clicks();
+    QVERIFY(clicks[7].time - clicks[3].time >= 3 * 20ms);
+}
+
 void TestClickRunner::destroyingTheRunnerEndsASleepingRun()
 {
     PointList points;
@@ -317,7 +356,10 @@ void TestClickRunner::survivesEditsAddAndClearDuringAFastRun()
     runner.start();
     runner.start();
     QSet<int> written;
-    for (int i = 0; i < 3000; ++i) {
+    const QDeadlineTimer deadline(20000);
+    // Keep changing the list until the runs have clicked plenty in the middle of it.
+    for (int i = 0; i < 3000 || mouse.clickCount() < 500; ++i) {
+        QVERIFY(!deadline.hasExpired());
         const ClickPoint p = point(i % 1920, i % 1080, 0);
         written.insert(p.absX);
         switch (i % 4) {
@@ -336,7 +378,6 @@ void TestClickRunner::survivesEditsAddAndClearDuringAFastRun()
     }
     runner.stop();
     QTRY_COMPARE(runner.activeRuns(), 0);
-    QVERIFY(mouse.clickCount() > 0);
     for (const RecordingMouse::Click &click : mouse.clicks())
         QVERIFY(written.contains(click.absX));
 }
