@@ -1,4 +1,5 @@
 #include "platform/desktop.h"
+#include "platform/hotkeys.h"
 #include "platform/mouse.h"
 #include "platform/terminationsignals.h"
 #include "window/widget.h"
@@ -28,6 +29,21 @@ int main(int argc, char *argv[])
     quitOnTerminationSignals();
 
     Widget window(*mouse);
+    std::vector<std::string> unavailable;
+    // Declared after the window: the keys are released, and no press can arrive, before it goes.
+    const std::unique_ptr<HotkeyListener> hotkeys = listenForHotkeys(
+        [&window](Hotkey key) {
+            QMetaObject::invokeMethod(
+                &window, [&window, key] { window.hotkeyPressed(key); }, Qt::QueuedConnection);
+        },
+        unavailable);
+    QStringList unavailableKeys;
+    for (const std::string &reason : unavailable) {
+        std::fprintf(stderr, "Hotkey not available: %s\n", reason.c_str());
+        unavailableKeys.append(QString::fromStdString(reason));
+    }
+    window.showHotkeys(unavailableKeys);
+
     window.show();
     return application.exec();
 }

@@ -27,7 +27,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ts
     suite build/tsan "-L threads" -DCLICKER_SANITIZE=thread
 
 echo "=== Windows backend (mingw-w64)"
-for source in platform/win/*.cpp; do
+for source in platform/win/*.cpp platform/hotkeyname.cpp; do
     x86_64-w64-mingw32-g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -I. -c "$source" \
         -o /dev/null
 done

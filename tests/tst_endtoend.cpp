@@ -15,6 +15,8 @@ private slots:
     void windowShowsWithItsTitleAndSize();
     void typedPointsSurviveSigtermAndImportBringsThemBack();
     void startClicksThePointsInOrderUntilStop();
+    void f8StopsAFastRunWhileAnotherWindowHasTheFocus();
+    void f7AddsThePointerPositionsInOrder();
 
 private:
     bool startProgram(QProcess &program);
@@ -190,6 +192,63 @@ void TestEndToEnd::startClicksThePointsInOrderUntilStop()
     program.terminate();
     QVERIFY(program.waitForFinished());
     QCOMPARE(program.exitCode(), 0);
+}
+
+void TestEndToEnd::f8StopsAFastRunWhileAnotherWindowHasTheFocus()
+{
+    ObservedClicks observed;
+    QString error;
+    QVERIFY2(observed.start(*server, &error), qPrintable(error));
+    QProcess program;
+    QVERIFY(startProgram(program));
+    QVERIFY(pressKeys({"Tab"}));
+    QVERIFY(addPoint({"900", "600", "0", "fast"}));
+    QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Start
+    QTRY_VERIFY(observed.count() >= 100);
+
+    // Another program takes the focus; the run goes on clicking beside it.
+    QProcess other;
+    other.setProcessEnvironment(server->environment());
+    other.start("xev", {"-geometry", "200x200+400+0"});
+    QString otherWindow;
+    QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--name", "Event Tester"}, &otherWindow));
+    QVERIFY(xdotool({"windowfocus", "--sync", otherWindow}));
+    const int beforeF8 = observed.count();
+    QTRY_VERIFY(observed.count() > beforeF8 + 100);
+
+    QVERIFY(pressKeys({"F8"}));
+    QTest::qWait(100);
+    const int atStop = observed.count();
+    QTest::qWait(500);
+    QCOMPARE(observed.count(), atStop);
+
+    other.kill();
+    other.waitForFinished();
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+}
+
+void TestEndToEnd::f7AddsThePointerPositionsInOrder()
+{
+    QProcess program;
+    QVERIFY(startProgram(program));
+    QProcess other; // the focus stays with another program throughout
+    other.setProcessEnvironment(server->environment());
+    other.start("xev", {"-geometry", "200x200+400+0"});
+    QString otherWindow;
+    QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--name", "Event Tester"}, &otherWindow));
+    QVERIFY(xdotool({"windowfocus", "--sync", otherWindow}));
+
+    for (const QPoint position : {QPoint(1000, 100), QPoint(5, 790), QPoint(640, 400)}) {
+        QVERIFY(xdotool(
+            {"mousemove", "--sync", QString::number(position.x()), QString::number(position.y())}));
+        QVERIFY(pressKeys({"F7"}));
+    }
+    other.kill();
+    other.waitForFinished();
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(exitFile(), QByteArray("1000,100,5000,无\n5,790,5000,无\n640,400,5000,无\n"));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

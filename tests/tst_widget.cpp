@@ -121,6 +121,7 @@ private slots:
     void addingARowIsNotAnEdit();
     void readOutFollowsThePointer();
     void startClicksAndStopEnds();
+    void hotkeysCaptureThePointerAndStopRuns();
     void importAppendsConvertedNumbers();
     void dialogsAskWithTheirCaptionsAndFilter();
     void failuresAreShownNamingTheFile();
@@ -402,6 +403,35 @@ void TestWidget::startClicksAndStopEnds()
         QTest::mouseClick(child<QPushButton>(window, "pushButton_7"), Qt::LeftButton);
     } // the window goes while its run would still be sleeping for a minute
     QCOMPARE(mouse.clickCount(), 1);
+}
+
+void TestWidget::hotkeysCaptureThePointerAndStopRuns()
+{
+    RecordingMouse mouse;
+    Widget window(mouse);
+    window.show();
+    typeInto(child<QLineEdit>(window, "lineEdit_addMs"), "20");
+    typeInto(child<QLineEdit>(window, "lineEdit_addBacks"), "n");
+    QCursor::setPos(321, 123);
+    window.hotkeyPressed(Hotkey::CapturePointer);
+    QCOMPARE(child<QLineEdit>(window, "lineEdit_addX")->text(), QStringLiteral("321"));
+    QCOMPARE(child<QLineEdit>(window, "lineEdit_addY")->text(), QStringLiteral("123"));
+    QCOMPARE(rowTexts(window, 0), (QStringList{"321", "123", "20", "n"}));
+    QCOMPARE(pointsOf(window), QList<ClickPoint>{point(321, 123, 20, "n")});
+
+    QTest::mouseClick(child<QPushButton>(window, "pushButton_6"), Qt::LeftButton);
+    QTRY_VERIFY(mouse.clickCount() >= 2);
+    window.hotkeyPressed(Hotkey::StopRuns);
+    const int atStop = mouse.clickCount();
+    QTest::qWait(200); // ten of the run's delays
+    QCOMPARE(mouse.clickCount(), atStop);
+
+    window.showHotkeys({"F8: taken by another program"});
+    const QString stopTip = child<QPushButton>(window, "pushButton_7")->toolTip();
+    QVERIFY2(stopTip.contains("F8") && stopTip.contains("taken by another program"),
+             qPrintable(stopTip));
+    QVERIFY(child<QPushButton>(window, "pushButton_4")->toolTip().contains("F7"));
+    QVERIFY(child<QPushButton>(window, "pushButton_6")->toolTip().contains("F8"));
 }
 
 void TestWidget::importAppendsConvertedNumbers()

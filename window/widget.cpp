@@ -89,6 +89,30 @@ bool Widget::importPoints(const QString &path)
     return true;
 }
 
+void Widget::hotkeyPressed(Hotkey key)
+{
+    if (key == Hotkey::StopRuns) {
+        on_pushButton_7_clicked();
+        return;
+    }
+    const QPoint position = QCursor::pos();
+    ui->lineEdit_addX->setText(QString::number(position.x()));
+    ui->lineEdit_addY->setText(QString::number(position.y()));
+    on_pushButton_4_clicked();
+}
+
+void Widget::showHotkeys(const QStringList &unavailable)
+{
+    const QString notAvailable = unavailable.isEmpty() ? QString()
+                                                       : QStringLiteral("\n不可用的热键：") +
+                                                             unavailable.join(QStringLiteral("；"));
+    ui->pushButton_6->setToolTip(QStringLiteral("开始点击；在任何窗口中按 F8 停止") + notAvailable);
+    ui->pushButton_7->setToolTip(QStringLiteral("停止所有点击（F8，在任何窗口中可用）") +
+                                 notAvailable);
+    ui->pushButton_4->setToolTip(
+        QStringLiteral("添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置") + notAvailable);
+}
+
 void Widget::on_pushButton_4_clicked()
 {
     const QString x = ui->lineEdit_addX->text();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/hotkeys.h"
 #include "points/pointlist.h"
 #include "run/clickrunner.h"
 
@@ -30,6 +31,12 @@ public:
     // What Export and Import do with the chosen file; a failure is shown in a warning box.
     bool exportPoints(const QString &path);
     bool importPoints(const QString &path);
+
+    // A global hotkey: F8 does what the Stop button does; F7 puts the pointer's position into
+    // the x and y fields and then does what the Add button does.
+    void hotkeyPressed(Hotkey key);
+    // Names the hotkeys in the buttons' tooltips, with the reasons of those not available.
+    void showHotkeys(const QStringList &unavailable);
 
 private slots:
     void on_pushButton_4_clicked();      // Add

@@ -1,0 +1,6 @@
+#include "platform/hotkeys.h"
+
+const char *hotkeyName(Hotkey key)
+{
+    return key == Hotkey::CapturePointer ? "F7" : "F8";
+}
