@@ -61,6 +61,14 @@ double processCpuSeconds()
     return time.tv_sec + time.tv_nsec / 1e9;
 }
 
+// A point list, a recording mouse and a runner over them.
+struct Rig
+{
+    PointList points;
+    RecordingMouse mouse;
+    ClickRunner runner{points, mouse};
+};
+
 } // namespace
 
 class TestClickRunner : public QObject
@@ -100,27 +108,24 @@ void TestClickRunner::init()
 
 void TestClickRunner::clicksEveryRowInOrderAndStartsOver()
 {
-    PointList points;
-    points.append({point(100, 0, 1), point(200, 0, 1), point(300, 0, 1)});
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    QTRY_VERIFY(mouse.clickCount() >= 7);
-    runner.stop();
-    QTRY_COMPARE(runner.activeRuns(), 0);
-    const QList<int> a = {points.at(0)->absX, points.at(1)->absX, points.at(2)->absX};
-    QCOMPARE(clickedXs(mouse).mid(0, 7), (QList<int>{a[0], a[1], a[2], a[0], a[1], a[2], a[0]}));
+    Rig rig;
+    rig.points.append({point(100, 0, 1), point(200, 0, 1), point(300, 0, 1)});
+    rig.runner.start();
+    QTRY_VERIFY(rig.mouse.clickCount() >= 7);
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    const QList<int> a = {rig.points.at(0)->absX, rig.points.at(1)->absX, rig.points.at(2)->absX};
+    QCOMPARE(clickedXs(rig.mouse).mid(0, 7),
+             (QList<int>{a[0], a[1], a[2], a[0], a[1], a[2], a[0]}));
 }
 
 void TestClickRunner::clickIsMoveThenPressThenRelease()
 {
-    PointList points;
-    points.append(point(500, 500, 60000));
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    QTRY_COMPARE(mouse.operations().size(), 3);
-    const QVector<RecordingMouse::Operation> ops = mouse.operations();
+    Rig rig;
+    rig.points.append(point(500, 500, 60000));
+    rig.runner.start();
+    QTRY_COMPARE(rig.mouse.operations().size(), 3);
+    const QVector<RecordingMouse::Operation> ops = rig.mouse.operations();
     QCOMPARE(ops[0].kind, RecordingMouse::Operation::Move);
     QCOMPARE(ops[0].absX, 17067);
     QCOMPARE(ops[0].absY, 30341);
@@ -131,141 +136,123 @@ void TestClickRunner::clickIsMoveThenPressThenRelease()
 void TestClickRunner::firstClickComesAtOnceAndTheDelayAfterIt()
 {
     // The first point's long delay would hold up the first click if it came before it.
-    PointList points;
-    points.append({point(1, 0, 60000), point(2, 0, 0)});
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    QTRY_COMPARE(mouse.clickCount(), 1);
-    QCOMPARE(clickedXs(mouse), QList<int>{points.at(0)->absX});
+    Rig rig;
+    rig.points.append({point(1, 0, 60000), point(2, 0, 0)});
+    rig.runner.start();
+    QTRY_COMPARE(rig.mouse.clickCount(), 1);
+    QCOMPARE(clickedXs(rig.mouse), QList<int>{rig.points.at(0)->absX});
 
     // And the next click waits out the delay of the one before it.
-    PointList shortList;
-    shortList.append({point(1, 0, 150), point(2, 0, 0)});
-    RecordingMouse timed;
-    ClickRunner timedRunner(shortList, timed);
+    Rig timed;
+    timed.points.append({point(1, 0, 150), point(2, 0, 0)});
     const Clock::time_point started = Clock::now();
-    timedRunner.start();
-    QTRY_VERIFY(timed.clickCount() >= 2);
-    QVERIFY(timed.clicks().at(1).time - started >= 150ms);
+    timed.runner.start();
+    QTRY_VERIFY(timed.mouse.clickCount() >= 2);
+    QVERIFY(timed.mouse.clicks().at(1).time - started >= 150ms);
 }
 
 void TestClickRunner::editsTakeEffectAtTheirRow()
 {
-    PointList points;
-    points.append({point(100, 0, 20), point(200, 0, 20)});
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    QTRY_VERIFY(mouse.clickCount() >= 2);
+    Rig rig;
+    rig.points.append({point(100, 0, 20), point(200, 0, 20)});
+    rig.runner.start();
+    QTRY_VERIFY(rig.mouse.clickCount() >= 2);
 
-    points.edit(1, [](ClickPoint &p) { p.setX(900, screen); });
-    points.append(point(300, 0, 20));
+    rig.points.edit(1, [](ClickPoint &p) { p.setX(900, screen); });
+    rig.points.append(point(300, 0, 20));
     const int absX900 = point(900, 0, 0).absX;
     const int absX300 = point(300, 0, 0).absX;
-    QTRY_VERIFY(clickedXs(mouse).contains(absX300));
-    runner.stop();
-    QTRY_COMPARE(runner.activeRuns(), 0);
+    QTRY_VERIFY(clickedXs(rig.mouse).contains(absX300));
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
 
     // Once the new row has been clicked, the edited row has been too, and row 0 never changed.
-    const QList<int> xs = clickedXs(mouse);
+    const QList<int> xs = clickedXs(rig.mouse);
     const int firstNew = xs.indexOf(absX300);
     QCOMPARE(xs.at(firstNew - 1), absX900);
-    QCOMPARE(xs.at(firstNew - 2), points.at(0)->absX);
+    QCOMPARE(xs.at(firstNew - 2), rig.points.at(0)->absX);
 }
 
 void TestClickRunner::clearEndsThePassAndTheRunWaitsForPoints()
 {
-    PointList points;
-    points.append({point(100, 0, 10), point(200, 0, 10)});
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    QTRY_VERIFY(mouse.clickCount() >= 1);
-    points.clear();
+    Rig rig;
+    rig.points.append({point(100, 0, 10), point(200, 0, 10)});
+    rig.runner.start();
+    QTRY_VERIFY(rig.mouse.clickCount() >= 1);
+    rig.points.clear();
     // A click may be under way as the list is cleared; after that, nothing.
     QTest::qWait(50);
-    const int afterClear = mouse.clickCount();
+    const int afterClear = rig.mouse.clickCount();
     QTest::qWait(100);
-    QCOMPARE(mouse.clickCount(), afterClear);
-    QCOMPARE(runner.activeRuns(), 1);
+    QCOMPARE(rig.mouse.clickCount(), afterClear);
+    QCOMPARE(rig.runner.activeRuns(), 1);
 
-    points.append(point(700, 0, 10));
-    QTRY_VERIFY(clickedXs(mouse).contains(point(700, 0, 0).absX));
+    rig.points.append(point(700, 0, 10));
+    QTRY_VERIFY(clickedXs(rig.mouse).contains(point(700, 0, 0).absX));
 }
 
 void TestClickRunner::emptyListWaitsWithoutUsingTheProcessor()
 {
-    PointList points;
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    QTRY_COMPARE(runner.activeRuns(), 1);
+    Rig rig;
+    rig.runner.start();
+    QTRY_COMPARE(rig.runner.activeRuns(), 1);
     const double cpuBefore = processCpuSeconds();
     QTest::qWait(300);
     // A run spinning on the row count would take the whole 0.3 s of a core.
     QVERIFY2(processCpuSeconds() - cpuBefore < 0.1,
              qPrintable(QString::number(processCpuSeconds() - cpuBefore)));
-    QCOMPARE(mouse.clickCount(), 0);
+    QCOMPARE(rig.mouse.clickCount(), 0);
 
-    points.append(point(42, 42, 60000));
-    QTRY_COMPARE(mouse.clickCount(), 1);
+    rig.points.append(point(42, 42, 60000));
+    QTRY_COMPARE(rig.mouse.clickCount(), 1);
 }
 
 void TestClickRunner::stopEndsASleepingRunAtOnce()
 {
-    PointList points;
-    points.append(point(1, 1, 60000));
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    QTRY_COMPARE(mouse.clickCount(), 1);
-    runner.stop();
+    Rig rig;
+    rig.points.append(point(1, 1, 60000));
+    rig.runner.start();
+    QTRY_COMPARE(rig.mouse.clickCount(), 1);
+    rig.runner.stop();
     // Waiting out the 60 s delay would fail this wait.
-    QTRY_COMPARE(runner.activeRuns(), 0);
-    QCOMPARE(mouse.clickCount(), 1);
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    QCOMPARE(rig.mouse.clickCount(), 1);
 }
 
 void TestClickRunner::runsClickIndependentlyAndOneStopEndsThemAll()
 {
-    PointList points;
-    points.append(point(1, 1, 60000));
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    runner.start();
-    runner.start(); // more runs than this machine has processors: each clicks all the same
-    QTRY_COMPARE(mouse.clickCount(), 3);
-    QCOMPARE(runner.activeRuns(), 3);
-    runner.stop();
-    QTRY_COMPARE(runner.activeRuns(), 0);
-    QCOMPARE(mouse.clickCount(), 3);
+    Rig rig;
+    rig.points.append(point(1, 1, 60000));
+    rig.runner.start();
+    rig.runner.start();
+    rig.runner.start(); // more runs than this machine has processors: each clicks all the same
+    QTRY_COMPARE(rig.mouse.clickCount(), 3);
+    QCOMPARE(rig.runner.activeRuns(), 3);
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    QCOMPARE(rig.mouse.clickCount(), 3);
 }
 
 void TestClickRunner::stopThenStartLeavesExactlyOneRun()
 {
-    PointList points;
-    points.append(point(1, 1, 60000));
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    QTRY_COMPARE(mouse.clickCount(), 1);
-    runner.stop();
-    runner.start();
-    QTRY_COMPARE(mouse.clickCount(), 2);
+    Rig rig;
+    rig.points.append(point(1, 1, 60000));
+    rig.runner.start();
+    QTRY_COMPARE(rig.mouse.clickCount(), 1);
+    rig.runner.stop();
+    rig.runner.start();
+    QTRY_COMPARE(rig.mouse.clickCount(), 2);
     // The first run is gone although it had not woken since the Stop.
-    QTRY_COMPARE(runner.activeRuns(), 1);
-    QCOMPARE(mouse.clickCount(), 2);
+    QTRY_COMPARE(rig.runner.activeRuns(), 1);
+    QCOMPARE(rig.mouse.clickCount(), 2);
 }
 
 void TestClickRunner::negativeDelayCountsAsZero()
 {
-    PointList points;
-    points.append(point(1, 1, -1));
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    QTRY_VERIFY(mouse.clickCount() >= 3);
+    Rig rig;
+    rig.points.append(point(1, 1, -1));
+    rig.runner.start();
+    QTRY_VERIFY(rig.mouse.clickCount() >= 3);
 }
 
 // A mouse whose `stallAt`-th click takes half a second to finish, as when the machine is
@@ -320,65 +307,59 @@ void TestClickRunner::destroyingTheRunnerEndsASleepingRun()
 
 void TestClickRunner::logsOneDebugMessagePerClick()
 {
-    PointList points;
-    points.append(point(500, 500, 5000));
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    QTRY_COMPARE(mouse.clickCount(), 1);
-    runner.stop();
-    QTRY_COMPARE(runner.activeRuns(), 0);
+    Rig rig;
+    rig.points.append(point(500, 500, 5000));
+    rig.runner.start();
+    QTRY_COMPARE(rig.mouse.clickCount(), 1);
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
     QCOMPARE(debugMessages(), QStringList{"17067 30341 5000"});
 }
 
 void TestClickRunner::clicksOfTwoRunsNeverInterleave()
 {
-    PointList points;
-    points.append({point(100, 100, 0), point(200, 200, 0)});
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    runner.start();
-    QTRY_VERIFY(mouse.clickCount() >= 2000);
-    runner.stop();
-    QTRY_COMPARE(runner.activeRuns(), 0);
-    const QVector<RecordingMouse::Operation> ops = mouse.operations();
+    Rig rig;
+    rig.points.append({point(100, 100, 0), point(200, 200, 0)});
+    rig.runner.start();
+    rig.runner.start();
+    QTRY_VERIFY(rig.mouse.clickCount() >= 2000);
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    const QVector<RecordingMouse::Operation> ops = rig.mouse.operations();
     QCOMPARE(ops.size() % 3, 0);
-    QCOMPARE(mouse.clickCount() * 3, ops.size());
-    QCOMPARE(debugMessages().size(), mouse.clickCount());
+    QCOMPARE(rig.mouse.clickCount() * 3, ops.size());
+    QCOMPARE(debugMessages().size(), rig.mouse.clickCount());
 }
 
 void TestClickRunner::survivesEditsAddAndClearDuringAFastRun()
 {
-    PointList points;
-    RecordingMouse mouse;
-    ClickRunner runner(points, mouse);
-    runner.start();
-    runner.start();
+    Rig rig;
+    rig.runner.start();
+    rig.runner.start();
     QSet<int> written;
     const QDeadlineTimer deadline(20000);
     // Keep changing the list until the runs have clicked plenty in the middle of it.
-    for (int i = 0; i < 3000 || mouse.clickCount() < 500; ++i) {
+    for (int i = 0; i < 3000 || rig.mouse.clickCount() < 500; ++i) {
         QVERIFY(!deadline.hasExpired());
         const ClickPoint p = point(i % 1920, i % 1080, 0);
         written.insert(p.absX);
         switch (i % 4) {
         case 0:
         case 1:
-            points.append(p);
+            rig.points.append(p);
             break;
         case 2:
-            points.edit(i % std::max(points.size(), 1), [&](ClickPoint &q) { q = p; });
+            rig.points.edit(i % std::max(rig.points.size(), 1), [&](ClickPoint &q) { q = p; });
             break;
         case 3:
             if (i % 40 == 3)
-                points.clear();
+                rig.points.clear();
             break;
         }
     }
-    runner.stop();
-    QTRY_COMPARE(runner.activeRuns(), 0);
-    for (const RecordingMouse::Click &click : mouse.clicks())
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    for (const RecordingMouse::Click &click : rig.mouse.clicks())
         QVERIFY(written.contains(click.absX));
 }
 

@@ -22,6 +22,9 @@ private:
     bool startProgram(QProcess &program);
     bool xdotool(const QStringList &arguments, QString *output = nullptr);
     bool windowShown(const QString &title);
+    bool focusAnotherProgram(QProcess &other);
+    bool startWithPoints(QProcess &program, const QList<QStringList> &points);
+    static int clicksAfterStop(ObservedClicks &observed);
     bool pressKeys(const QStringList &keys);
     bool addPoint(const QStringList &fields);
     QByteArray exitFile() const;
@@ -107,6 +110,39 @@ bool TestEndToEnd::addPoint(const QStringList &fields)
            pressKeys(QVector<QString>(7, "shift+Tab").toList());
 }
 
+// Starts the program and adds `points` (x, y, delay and note each) through the entry fields,
+// leaving the focus in the x field.
+bool TestEndToEnd::startWithPoints(QProcess &program, const QList<QStringList> &points)
+{
+    if (!startProgram(program) || !pressKeys({"Tab"}))
+        return false;
+    for (const QStringList &fields : points) {
+        if (!addPoint(fields))
+            return false;
+    }
+    return true;
+}
+
+// A click can be under way as Stop goes out; after that a stopped run must stay silent for
+// several of its delays.
+int TestEndToEnd::clicksAfterStop(ObservedClicks &observed)
+{
+    QTest::qWait(100);
+    const int atStop = observed.count();
+    QTest::qWait(600);
+    return observed.count() - atStop;
+}
+
+// Starts xev beside the program and gives it the keyboard.
+bool TestEndToEnd::focusAnotherProgram(QProcess &other)
+{
+    other.setProcessEnvironment(server->environment());
+    other.start("xev", {"-geometry", "200x200+400+0"});
+    QString otherWindow;
+    return xdotool({"search", "--sync", "--onlyvisible", "--name", "Event Tester"}, &otherWindow) &&
+           xdotool({"windowfocus", "--sync", otherWindow});
+}
+
 QByteArray TestEndToEnd::exitFile() const
 {
     QFile file(workDir->filePath("tempPoint.txt"));
@@ -136,10 +172,8 @@ void TestEndToEnd::typedPointsSurviveSigtermAndImportBringsThemBack()
     const QByteArray expected = "600,300,200,first\n900,500,150,second\n";
     {
         QProcess program;
-        QVERIFY(startProgram(program));
-        QVERIFY(pressKeys({"Tab"}));
-        QVERIFY(addPoint({"600", "300", "200", "first"}));
-        QVERIFY(addPoint({"900", "500", "150", "second"}));
+        QVERIFY(startWithPoints(program,
+                                {{"600", "300", "200", "first"}, {"900", "500", "150", "second"}}));
         program.terminate(); // SIGTERM, as a desktop logout sends
         QVERIFY(program.waitForFinished());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -169,11 +203,9 @@ void TestEndToEnd::startClicksThePointsInOrderUntilStop()
     QString error;
     QVERIFY2(observed.start(*server, &error), qPrintable(error));
     QProcess program;
-    QVERIFY(startProgram(program));
-    QVERIFY(pressKeys({"Tab"}));
     // Both points lie outside the window, so the run's clicks cannot press its own buttons.
-    QVERIFY(addPoint({"600", "300", "150", "a"}));
-    QVERIFY(addPoint({"1279", "799", "150", "corner"}));
+    QVERIFY(
+        startWithPoints(program, {{"600", "300", "150", "a"}, {"1279", "799", "150", "corner"}}));
     QCOMPARE(observed.count(), 0);
 
     QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Start
@@ -182,12 +214,7 @@ void TestEndToEnd::startClicksThePointsInOrderUntilStop()
     QCOMPARE(observed.positions().mid(0, 4), order);
 
     QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Stop
-    // A click can be under way as the key goes out; after that the run must stay silent for
-    // several of its delays.
-    QTest::qWait(100);
-    const int atStop = observed.count();
-    QTest::qWait(600);
-    QCOMPARE(observed.count(), atStop);
+    QCOMPARE(clicksAfterStop(observed), 0);
 
     program.terminate();
     QVERIFY(program.waitForFinished());
@@ -200,27 +227,18 @@ void TestEndToEnd::f8StopsAFastRunWhileAnotherWindowHasTheFocus()
     QString error;
     QVERIFY2(observed.start(*server, &error), qPrintable(error));
     QProcess program;
-    QVERIFY(startProgram(program));
-    QVERIFY(pressKeys({"Tab"}));
-    QVERIFY(addPoint({"900", "600", "0", "fast"}));
+    QVERIFY(startWithPoints(program, {{"900", "600", "0", "fast"}}));
     QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Start
     QTRY_VERIFY(observed.count() >= 100);
 
     // Another program takes the focus; the run goes on clicking beside it.
     QProcess other;
-    other.setProcessEnvironment(server->environment());
-    other.start("xev", {"-geometry", "200x200+400+0"});
-    QString otherWindow;
-    QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--name", "Event Tester"}, &otherWindow));
-    QVERIFY(xdotool({"windowfocus", "--sync", otherWindow}));
+    QVERIFY(focusAnotherProgram(other));
     const int beforeF8 = observed.count();
     QTRY_VERIFY(observed.count() > beforeF8 + 100);
 
     QVERIFY(pressKeys({"F8"}));
-    QTest::qWait(100);
-    const int atStop = observed.count();
-    QTest::qWait(500);
-    QCOMPARE(observed.count(), atStop);
+    QCOMPARE(clicksAfterStop(observed), 0);
 
     other.kill();
     other.waitForFinished();
@@ -233,11 +251,7 @@ void TestEndToEnd::f7AddsThePointerPositionsInOrder()
     QProcess program;
     QVERIFY(startProgram(program));
     QProcess other; // the focus stays with another program throughout
-    other.setProcessEnvironment(server->environment());
-    other.start("xev", {"-geometry", "200x200+400+0"});
-    QString otherWindow;
-    QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--name", "Event Tester"}, &otherWindow));
-    QVERIFY(xdotool({"windowfocus", "--sync", otherWindow}));
+    QVERIFY(focusAnotherProgram(other));
 
     for (const QPoint position : {QPoint(1000, 100), QPoint(5, 790), QPoint(640, 400)}) {
         QVERIFY(xdotool(

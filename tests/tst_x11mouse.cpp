@@ -5,6 +5,32 @@
 
 #include <QtTest>
 
+namespace {
+
+// A private X server of the given size, the observer on it, and the system mouse sending to it.
+struct Screen
+{
+    explicit Screen(QSize size) : server(size) {}
+
+    // False with the reason when any of the three cannot start.
+    bool start(const ScreenArea &primary, QString *error)
+    {
+        if (!server.start(error) || !observed.start(server, error))
+            return false;
+        qputenv("DISPLAY", server.display().toLatin1());
+        std::string mouseError;
+        mouse = createSystemMouse(primary, mouseError);
+        *error = QString::fromStdString(mouseError);
+        return mouse != nullptr;
+    }
+
+    XvfbServer server;
+    ObservedClicks observed;
+    std::unique_ptr<Mouse> mouse;
+};
+
+} // namespace
+
 class TestX11Mouse : public QObject
 {
     Q_OBJECT
@@ -28,16 +54,11 @@ void TestX11Mouse::everyPixelIsClickedExactly_data()
 void TestX11Mouse::everyPixelIsClickedExactly()
 {
     QFETCH(QSize, size);
-    XvfbServer server(size);
-    ObservedClicks observed;
+    Screen screen(size);
     QString error;
-    QVERIFY2(server.start(&error), qPrintable(error));
-    QVERIFY2(observed.start(server, &error), qPrintable(error));
-    qputenv("DISPLAY", server.display().toLatin1());
-    std::string mouseError;
-    const std::unique_ptr<Mouse> mouse =
-        createSystemMouse({0, 0, size.width(), size.height()}, mouseError);
-    QVERIFY2(mouse, mouseError.c_str());
+    QVERIFY2(screen.start({0, 0, size.width(), size.height()}, &error), qPrintable(error));
+    Mouse *mouse = screen.mouse.get();
+    ObservedClicks &observed = screen.observed;
 
     QVector<QPoint> expected;
     for (int i = 0; i < std::max(size.width(), size.height()); ++i)
@@ -69,15 +90,11 @@ void TestX11Mouse::everyPixelIsClickedExactly()
 // positions beyond the range stop at its edges.
 void TestX11Mouse::absoluteSpaceCoversThePrimaryScreenOnly()
 {
-    XvfbServer server({1920, 1080});
-    ObservedClicks observed;
+    Screen screen({1920, 1080});
     QString error;
-    QVERIFY2(server.start(&error), qPrintable(error));
-    QVERIFY2(observed.start(server, &error), qPrintable(error));
-    qputenv("DISPLAY", server.display().toLatin1());
-    std::string mouseError;
-    const std::unique_ptr<Mouse> mouse = createSystemMouse({100, 50, 800, 600}, mouseError);
-    QVERIFY2(mouse, mouseError.c_str());
+    QVERIFY2(screen.start({100, 50, 800, 600}, &error), qPrintable(error));
+    Mouse *mouse = screen.mouse.get();
+    ObservedClicks &observed = screen.observed;
 
     const QVector<QPair<QPoint, QPoint>> cases = {
         {{AbsoluteScale::fromPixel(0, 800), AbsoluteScale::fromPixel(0, 600)}, {100, 50}},
