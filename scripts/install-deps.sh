@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qtbase5-dev qtbase5-dev-tools
     libx11-dev libxtst-dev libxi-dev libxcb1-dev
-    xvfb xdotool xauth x11-utils
+    xvfb xdotool xauth x11-utils desktop-file-utils
     fonts-noto-cjk
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64
