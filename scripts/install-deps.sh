@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config dpkg-dev
     qtbase5-dev qtbase5-dev-tools
     libx11-dev libxtst-dev libxi-dev libxcb1-dev
     xvfb xdotool xauth x11-utils desktop-file-utils

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the build in $1, unpacks it into a scratch root, starts the
+# installed program on a private Xvfb, waits for its window, ends it with SIGTERM and checks
+# that it exits cleanly and saves its list.
+set -euo pipefail
+build_dir=$1
+scratch=$(mktemp -d)
+xvfb=""
+program=""
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+(cd "$build_dir" && cpack -B "$scratch/package" >/dev/null)
+dpkg -x "$scratch"/package/clicker_*.deb "$scratch/root"
+
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+xvfb=$!
+read -r -t 20 display <&3
+export DISPLAY=":$display" XDG_RUNTIME_DIR="$scratch"
+unset QT_QPA_PLATFORM
+
+mkdir "$scratch/work"
+cd "$scratch/work"
+"$scratch/root/usr/bin/clicker" 2>"$scratch/stderr" &
+program=$!
+timeout 20 xdotool search --sync --onlyvisible --name 鼠标连点器 >/dev/null
+
+kill -TERM "$program"
+status=0
+wait "$program" || status=$?
+program=""
+if [ "$status" -ne 0 ]; then
+    echo "the installed program exited with status $status:"
+    cat "$scratch/stderr"
+    exit 1
+fi
+[ -f tempPoint.txt ] || { echo "the installed program saved no list"; exit 1; }
+echo "the installed program showed its window and exited cleanly on SIGTERM"
