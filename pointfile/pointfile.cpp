@@ -6,6 +6,21 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace {
+
+// Point files are in the locale's encoding, which is what Qt 5's text streams use by default;
+// Qt 6's default is UTF-8.
+void useLocaleEncoding(QTextStream &stream)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    stream.setEncoding(QStringConverter::System);
+#else
+    Q_UNUSED(stream)
+#endif
+}
+
+} // namespace
+
 namespace PointFile {
 
 void writePoints(QTextStream &out, const QList<ClickPoint> &points)
@@ -19,8 +34,8 @@ bool write(const QString &path, const QList<ClickPoint> &points, QString *error)
     return writeAtomically(
         path,
         [&](QIODevice &device) {
-            // The text stream's default encoding: the locale's, with no byte-order mark.
-            QTextStream out(&device);
+            QTextStream out(&device); // no byte-order mark
+            useLocaleEncoding(out);
             writePoints(out, points);
             out.flush();
             return out.status() == QTextStream::Ok;
@@ -57,6 +72,7 @@ std::optional<QList<ClickPoint>> read(const QString &path, const QRect &screen, 
     }
     // The locale's encoding, unless the file starts with a byte-order mark that names another.
     QTextStream in(&file);
+    useLocaleEncoding(in);
     QList<ClickPoint> points = readPoints(in, screen);
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config dpkg-dev
     qtbase5-dev qtbase5-dev-tools
+    qt6-base-dev qt6-base-dev-tools
     libx11-dev libxtst-dev libxi-dev libxcb1-dev
     xvfb xdotool xauth x11-utils desktop-file-utils
     fonts-noto-cjk

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program and runs every test: the suite as built normally, again under
-# AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer, the Windows backend
-# compiled with mingw-w64, a bounded fuzz run of the point-file reader, and the format check.
+# Builds the program and runs every test: the suite as built normally with Qt 5 and with Qt 6,
+# again under AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer, the
+# Windows backend compiled with mingw-w64, a bounded fuzz run of the point-file reader, and the
+# format check.
 # Installs what it needs first. Tests of real input start their own Xvfb servers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,7 @@ suite() { # build directory, ctest arguments, extra CMake arguments...
 }
 
 suite build/tests ""
+suite build/qt6 "" -DCLICKER_QT=6
 # Full unwinding on allocation, so leaks can be matched to the system library that made them.
 ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \

@@ -106,8 +106,10 @@ bool TestEndToEnd::addPoint(const QStringList &fields)
             return false;
     }
     // Start, Import, Clear, Add; then back over Clear, Import, Start and the four fields.
-    return pressKeys({"Tab", "Tab", "Tab", "space"}) &&
-           pressKeys(QVector<QString>(7, "shift+Tab").toList());
+    QStringList back;
+    for (int i = 0; i < 7; ++i)
+        back.append("shift+Tab");
+    return pressKeys({"Tab", "Tab", "Tab", "space"}) && pressKeys(back);
 }
 
 // Starts the program and adds `points` (x, y, delay and note each) through the entry fields,

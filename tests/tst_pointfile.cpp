@@ -34,7 +34,7 @@ void putContents(const QString &path, const QByteArray &bytes)
 
 QByteArray inLocaleEncoding(const QString &text)
 {
-    return QTextCodec::codecForLocale()->fromUnicode(text);
+    return text.toLocal8Bit();
 }
 
 } // namespace

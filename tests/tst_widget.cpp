@@ -506,8 +506,7 @@ void TestWidget::closingSavesTheListToTheExitFile()
     }
     QFile exitFile("tempPoint.txt");
     QVERIFY(exitFile.open(QIODevice::ReadOnly));
-    QCOMPARE(exitFile.readAll(),
-             QTextCodec::codecForLocale()->fromUnicode("500,500,5000,无\n12,-3,0,\n"));
+    QCOMPARE(exitFile.readAll(), QString("500,500,5000,无\n12,-3,0,\n").toLocal8Bit());
 }
 
 void TestWidget::failedExitSaveIsReported()
