@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# The program's runs write their one debug line per click, to /dev/null here, as from a launcher.
+#
+# Benchmarks the program side by side with xdotool and with the X server's limit (bench/xtestlimit:
+# the same three XTest requests per click, synced, in a bare loop), all on one private Xvfb and
+# seen by the same independent observer of left presses (tests/support/clickobserver). Each case
+# runs RUNS times (default 3) and reports medians. Prints a table and writes bench/RESULTS.md.
+# Installs what it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${RUNS:-3}
+
+scripts/install-deps.sh
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target clicker clickdriver xtestlimit clickobserver >/dev/null
+driver=$build/bench/clickdriver
+limit=$build/bench/xtestlimit
+observer=$build/tests/clickobserver
+program=$(pwd)/$build/app/clicker
+
+work=$(mktemp -d)
+xvfb=""
+watcher=""
+cleanup() {
+    [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    pkill -f "$program" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb() { # WIDTHxHEIGHT
+    [ -n "$xvfb" ] && kill "$xvfb" && wait "$xvfb" 2>/dev/null || true
+    exec 3< <(exec Xvfb -displayfd 1 -screen 0 "$1x24" -nolisten tcp -noreset 2>/dev/null)
+    xvfb=$!
+    read -r -t 20 display <&3
+    export DISPLAY=":$display"
+}
+
+observe() { # writes presses to $work/presses
+    : >"$work/presses"
+    "$observer" >"$work/presses" &
+    watcher=$!
+    until grep -q ready "$work/presses"; do sleep 0.05; done
+}
+
+presses() { grep -c '^press' "$work/presses" || true; }
+
+end_observe() { # EXPECTED presses: waits for them (at most 20 s), then stops the observer
+    local waited=0
+    while [ "$(presses)" -lt "$1" ] && [ $waited -lt 400 ]; do
+        sleep 0.05
+        waited=$((waited + 1))
+    done
+    kill "$watcher"
+    wait "$watcher" 2>/dev/null || true
+    watcher=""
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "n/a" }'; }
+
+# Clicks per second seen by the observer, first press to last.
+rate() { awk '/^press/ { t[n++] = $4 } END { printf "%.0f\n", (n - 1) / ((t[n-1] - t[0]) / 1e6) }' "$work/presses"; }
+
+# Interval error (median, p99, max, in ms) and drift (ms) of presses meant DELAY ms apart.
+timing() {
+    awk -v delay="$1" '/^press/ { t[n++] = $4 }
+        END { for (i = 1; i < n; ++i) { e = (t[i] - t[i-1]) / 1000 - delay; print e < 0 ? -e : e } }' \
+        "$work/presses" | sort -g >"$work/errors"
+    local count
+    count=$(wc -l <"$work/errors")
+    printf '%.3f %.3f %.3f %.3f\n' "$(sed -n "$(((count + 1) / 2))p" "$work/errors")" \
+        "$(sed -n "$(((count * 99 + 50) / 100))p" "$work/errors")" "$(tail -n 1 "$work/errors")" \
+        "$(awk -v delay="$1" '/^press/ { t[n++] = $4 } END { print (t[n-1] - t[0]) / 1000 - (n - 1) * delay }' "$work/presses")"
+}
+
+results=$work/results.md
+row() { printf '| %s |\n' "$(IFS='|'; echo "$*" | sed 's/|/ | /g')" | tee -a "$results"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+
+echo "## Throughput: one point, 0 ms delay, 20000 clicks (clicks per second seen by the observer)" | tee -a "$results"
+row "tool" "clicks/s (median of $runs)" "program ÷ tool"
+start_xvfb 1920x1080
+echo "960,540,0," >"$work/one-point.txt"
+declare -A throughput
+for tool in program xdotool limit; do
+    for _ in $(seq "$runs"); do
+        observe
+        case $tool in
+        program) "$driver" "$work/one-point.txt" 20000 >/dev/null 2>&1 ;;
+        xdotool) xdotool mousemove 960 540 click --repeat 20000 --delay 0 1 ;;
+        limit) "$limit" 960 540 20000 ;;
+        esac
+        end_observe 20000
+        rate
+    done >"$work/rates"
+    throughput[$tool]=$(median <"$work/rates")
+done
+for tool in program xdotool limit; do
+    row "$tool" "${throughput[$tool]}" "$(ratio "${throughput[program]}" "${throughput[$tool]}")"
+done
+
+echo | tee -a "$results"
+echo "## Precision: one point, clicks meant DELAY ms apart (ms; medians of $runs runs)" | tee -a "$results"
+row "delay" "clicks" "tool" "median error" "p99 error" "max error" "drift"
+for case in "1 1000" "10 1000" "100 200"; do
+    read -r delay clicks <<<"$case"
+    echo "960,540,$delay," >"$work/delay.txt"
+    for tool in program xdotool; do
+        for _ in $(seq "$runs"); do
+            observe
+            case $tool in
+            program) "$driver" "$work/delay.txt" "$clicks" >/dev/null 2>&1 ;;
+            xdotool) xdotool mousemove 960 540 click --repeat "$clicks" --delay "$delay" 1 ;;
+            esac
+            end_observe "$clicks"
+            timing "$delay"
+        done >"$work/timings"
+        row "$delay" "$clicks" "$tool" \
+            "$(cut -d' ' -f1 "$work/timings" | median)" "$(cut -d' ' -f2 "$work/timings" | median)" \
+            "$(cut -d' ' -f3 "$work/timings" | median)" "$(cut -d' ' -f4 "$work/timings" | median)"
+    done
+done
+
+echo | tee -a "$results"
+echo "## Exactness: random points, every press where the point says" | tee -a "$results"
+row "screen" "points" "misses"
+for case in "1920x1080 200" "3840x2160 50" "1366x768 50"; do
+    read -r size count <<<"$case"
+    start_xvfb "$size"
+    awk -v size="$size" -v count="$count" 'BEGIN {
+        split(size, s, "x"); srand(7)
+        for (i = 0; i < count; ++i) printf "%d,%d,0,\n", int(rand() * s[1]), int(rand() * s[2])
+    }' >"$work/random.txt"
+    observe
+    "$driver" "$work/random.txt" "$count" >/dev/null 2>&1
+    end_observe "$count"
+    misses=$(paste -d' ' <(tr ',' ' ' <"$work/random.txt" | cut -d' ' -f1,2) \
+        <(grep '^press' "$work/presses" | head -n "$count" | cut -d' ' -f2,3) |
+        awk '$1 != $3 || $2 != $4 { ++m } END { print m + 0 }')
+    row "$size" "$count" "$misses"
+done
+
+echo | tee -a "$results"
+echo "## Stop latency: Stop half a second into a run (medians of $runs runs)" | tee -a "$results"
+row "run" "Stop to run ended (ms)" "clicks after Stop returned"
+start_xvfb 1920x1080
+for case in "60000 sleeping in a 60 s delay" "0 clicking with 0 ms delays"; do
+    read -r delay label <<<"$case"
+    echo "960,540,$delay," >"$work/stop.txt"
+    for _ in $(seq "$runs"); do
+        "$driver" "$work/stop.txt" 1 --stop-after 500 2>/dev/null
+    done >"$work/stops"
+    row "$label" "$(awk '{ print $2 / 1000 }' "$work/stops" | median)" \
+        "$(awk '{ print $3 }' "$work/stops" | sort -n | tail -n 1)"
+done
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+echo | tee -a "$results"
+echo "## Idle cost: CPU over 20 s, window shown, pointer at rest (% of one core)" | tee -a "$results"
+row "state" "program" "X server"
+mkdir -p "$work/cwd"
+(cd "$work/cwd" && exec "$program" 2>/dev/null) &
+clicker=$!
+window=$(xdotool search --sync --onlyvisible --name 鼠标连点器)
+sleep 2
+hz=$(getconf CLK_TCK)
+measure_idle() {
+    local p0 x0
+    p0=$(cpu_ticks "$clicker")
+    x0=$(cpu_ticks "$xvfb")
+    sleep 20
+    row "$1" "$(awk -v a="$p0" -v b="$(cpu_ticks "$clicker")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')" \
+        "$(awk -v a="$x0" -v b="$(cpu_ticks "$xvfb")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')"
+}
+measure_idle "pointer at rest"
+xdotool windowfocus --sync "$window" key Tab Tab Tab Tab Tab space # Start with an empty list
+measure_idle "run over an empty list"
+kill "$clicker"
+wait "$clicker" 2>/dev/null || true
+
+echo | tee -a "$results"
+echo "## Start-up: process start to the window shown, and memory when idle (medians of $runs runs)" | tee -a "$results"
+row "start to window (ms)" "resident memory idle (MB)"
+for _ in $(seq "$runs"); do
+    started=$(date +%s%N)
+    (cd "$work/cwd" && exec "$program" 2>/dev/null) &
+    clicker=$!
+    # Polled every 5 ms: xdotool's own --sync waits half a second between looks.
+    until xdotool search --onlyvisible --name 鼠标连点器 >/dev/null 2>&1; do sleep 0.005; done
+    shown=$(date +%s%N)
+    sleep 2
+    echo "$(((shown - started) / 1000000)) $(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$clicker/status")"
+    kill "$clicker"
+    wait "$clicker" 2>/dev/null || true
+done >"$work/startups"
+row "$(cut -d' ' -f1 "$work/startups" | median)" "$(cut -d' ' -f2 "$work/startups" | median)"
+
+{
+    echo "# Benchmark results"
+    echo
+    echo "$(date -u +%Y-%m-%d), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), Xvfb, Qt $(pkg-config --modversion Qt5Core)."
+    echo "Made by \`bench/run.sh\` (RUNS=$runs)."
+    echo
+    cat "$results"
+} >bench/RESULTS.md
+echo "wrote bench/RESULTS.md"
