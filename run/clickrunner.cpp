@@ -76,7 +76,8 @@ void ClickRunner::clickLoop(std::uint64_t runGeneration)
     for (;;) {
         int row = 0;
         for (;; ++row) {
-            if (wake.wait_until(lock, due, stopped))
+            // A click already due needs no timed wait, only a look at the stop state.
+            if (due > Clock::now() ? wake.wait_until(lock, due, stopped) : stopped())
                 return;
             const std::optional<ClickPoint> point = points.at(row);
             if (!point)
@@ -86,7 +87,7 @@ void ClickRunner::clickLoop(std::uint64_t runGeneration)
             mouse.leftUp();
 
             lock.unlock();
-            qDebug() << point->absX << point->absY << point->ms;
+            qDebug("%d %d %d", point->absX, point->absY, point->ms);
             // The next click is due one delay after this one was due, not after it finished, so
             // the time the loop itself takes never adds up over many clicks.
             const std::chrono::milliseconds delay(std::max(point->ms, 0));
