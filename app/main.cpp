@@ -1,6 +1,7 @@
 #include "platform/desktop.h"
 #include "platform/hotkeys.h"
 #include "platform/mouse.h"
+#include "platform/pointermotion.h"
 #include "platform/terminationsignals.h"
 #include "window/widget.h"
 
@@ -30,7 +31,8 @@ int main(int argc, char *argv[])
 
     Widget window(*mouse);
     std::vector<std::string> unavailable;
-    // Declared after the window: the keys are released, and no press can arrive, before it goes.
+    // Declared after the window, as the motion watch below: they end, and nothing more can
+    // arrive from them, before the window goes.
     const std::unique_ptr<HotkeyListener> hotkeys = listenForHotkeys(
         [&window](Hotkey key) {
             QMetaObject::invokeMethod(
@@ -43,6 +45,10 @@ int main(int argc, char *argv[])
         unavailableKeys.append(QString::fromStdString(reason));
     }
     window.showHotkeys(unavailableKeys);
+    const std::unique_ptr<PointerMotionWatch> motion =
+        watchPointerMotion([&window] { window.pointerMoved(); });
+    if (motion)
+        window.followPointerMotion();
 
     window.show();
     return application.exec();

@@ -120,6 +120,7 @@ private slots:
     void changeReportedForAnotherCellGoesToThatCell();
     void addingARowIsNotAnEdit();
     void readOutFollowsThePointer();
+    void readOutDrivenByMotionRestsWithThePointer();
     void startClicksAndStopEnds();
     void hotkeysCaptureThePointerAndStopRuns();
     void importAppendsConvertedNumbers();
@@ -387,6 +388,37 @@ void TestWidget::readOutFollowsThePointer()
     // Typed text is replaced at the next tick.
     x->setText("typed");
     QTRY_COMPARE(x->text(), QStringLiteral("1234"));
+}
+
+void TestWidget::readOutDrivenByMotionRestsWithThePointer()
+{
+    RecordingMouse mouse;
+    Widget window(mouse);
+    window.show();
+    window.followPointerMotion();
+    auto *x = child<QLineEdit>(window, "lineEdit_x");
+    QCursor::setPos(10, 20);
+    window.pointerMoved();
+    QTRY_COMPARE(x->text(), QStringLiteral("10"));
+
+    // Once the pointer rests the read-out stops looking: a move that is not reported stays
+    // unseen for many of its 20 ms ticks.
+    QTest::qWait(100);
+    QCursor::setPos(30, 40);
+    QTest::qWait(200);
+    QCOMPARE(x->text(), QStringLiteral("10"));
+    window.pointerMoved();
+    QTRY_COMPARE(x->text(), QStringLiteral("30"));
+
+    // Nothing while minimised; the position shows again when the window comes back.
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    QCursor::setPos(50, 60);
+    window.pointerMoved();
+    QTest::qWait(100);
+    QCOMPARE(x->text(), QStringLiteral("30"));
+    window.showNormal();
+    QTRY_COMPARE(x->text(), QStringLiteral("50"));
 }
 
 void TestWidget::startClicksAndStopEnds()

@@ -1,9 +1,12 @@
 #include "observedclicks.h"
 #include "platform/mouse.h"
+#include "platform/pointermotion.h"
 #include "points/absolutescale.h"
 #include "xvfbserver.h"
 
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -39,6 +42,7 @@ private slots:
     void everyPixelIsClickedExactly_data();
     void everyPixelIsClickedExactly();
     void absoluteSpaceCoversThePrimaryScreenOnly();
+    void pointerMotionIsReportedOnlyWhenThePointerMoves();
 };
 
 void TestX11Mouse::everyPixelIsClickedExactly_data()
@@ -110,6 +114,28 @@ void TestX11Mouse::absoluteSpaceCoversThePrimaryScreenOnly()
     QTRY_COMPARE(observed.count(), cases.size());
     for (int i = 0; i < cases.size(); ++i)
         QCOMPARE(observed.positions().at(i), cases[i].second);
+}
+
+void TestX11Mouse::pointerMotionIsReportedOnlyWhenThePointerMoves()
+{
+    Screen screen({800, 600});
+    QString error;
+    QVERIFY2(screen.start({0, 0, 800, 600}, &error), qPrintable(error));
+    std::atomic<int> reports{0};
+    const std::unique_ptr<PointerMotionWatch> watch = watchPointerMotion([&] { ++reports; });
+    QVERIFY(watch);
+
+    screen.mouse->moveAbsolute(AbsoluteScale::fromPixel(100, 800),
+                               AbsoluteScale::fromPixel(100, 600));
+    QTRY_VERIFY(reports > 0);
+    QTest::qWait(100);
+    const int atRest = reports;
+    QTest::qWait(300);
+    QCOMPARE(int(reports), atRest);
+
+    screen.mouse->moveAbsolute(AbsoluteScale::fromPixel(700, 800),
+                               AbsoluteScale::fromPixel(500, 600));
+    QTRY_VERIFY(reports > atRest);
 }
 
 QTEST_GUILESS_MAIN(TestX11Mouse)

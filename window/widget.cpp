@@ -113,6 +113,42 @@ void Widget::showHotkeys(const QStringList &unavailable)
         QStringLiteral("添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置") + notAvailable);
 }
 
+void Widget::followPointerMotion()
+{
+    readOutFollowsMotion = true;
+}
+
+void Widget::pointerMoved()
+{
+    if (motionQueued.exchange(true))
+        return; // one on its way is enough: the read-out looks at the pointer itself
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            motionQueued = false;
+            if (!posTimer->isActive() && !isMinimized())
+                resumeReadOut();
+        },
+        Qt::QueuedConnection);
+}
+
+void Widget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized())
+            posTimer->stop();
+        else if (!posTimer->isActive())
+            resumeReadOut();
+    }
+    QWidget::changeEvent(event);
+}
+
+void Widget::resumeReadOut()
+{
+    showCursorPosition();
+    posTimer->start();
+}
+
 void Widget::on_pushButton_4_clicked()
 {
     const QString x = ui->lineEdit_addX->text();
@@ -184,6 +220,10 @@ void Widget::showCursorPosition()
     const QPoint position = QCursor::pos();
     showNumber(ui->lineEdit_x, position.x());
     showNumber(ui->lineEdit_y, position.y());
+    // A resting pointer wakes nothing until it moves again.
+    if (readOutFollowsMotion && position == shownPosition)
+        posTimer->stop();
+    shownPosition = position;
 }
 
 void Widget::appendRows(const QList<QStringList> &rows)

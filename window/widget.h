@@ -4,9 +4,11 @@
 #include "points/pointlist.h"
 #include "run/clickrunner.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 
 class Mouse;
@@ -38,6 +40,15 @@ public:
     // Names the hotkeys in the buttons' tooltips, with the reasons of those not available.
     void showHotkeys(const QStringList &unavailable);
 
+    // From now on the read-out refreshes every 20 ms only while the pointer moves, as told by
+    // pointerMoved(), and rests with it, instead of polling all the time.
+    void followPointerMotion();
+    // The pointer has moved somewhere on the desktop. May be called from any thread.
+    void pointerMoved();
+
+protected:
+    void changeEvent(QEvent *event) override; // no read-out while minimised
+
 private slots:
     void on_pushButton_4_clicked();      // Add
     void on_pushButton_5_clicked();      // Clear
@@ -51,11 +62,15 @@ private:
     // name would not reach it (and would warn about it at every start).
     void on_tableWidget_itemChanged(QTableWidgetItem *item);
     void showCursorPosition();
+    void resumeReadOut();
     void appendRows(const QList<QStringList> &rows);
 
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
     QRect screenRect;
     QTimer *posTimer;
-    ClickRunner runner; // after pointList: runs end before the list goes
+    bool readOutFollowsMotion = false;
+    QPoint shownPosition;
+    std::atomic<bool> motionQueued{false}; // a pointerMoved() is on its way to the GUI thread
+    ClickRunner runner;                    // after pointList: runs end before the list goes
 };
