@@ -1,0 +1,48 @@
+// Times the window's own Import and Export (the code below the file dialogs) on a shown window,
+// for the benchmarks.
+//
+//   filedriver IN OUT
+//
+// Imports IN into a fresh window and draws the table, then exports the list to OUT. Prints
+// "<import ms, until the table is drawn> <export ms> <peak resident MB>".
+#include "platform/fake/recordingmouse.h"
+#include "window/widget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableWidget>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: filedriver IN OUT\n");
+        return 2;
+    }
+    RecordingMouse mouse; // nothing is clicked
+    Widget window(mouse);
+    window.show();
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tableWidget_Note"));
+    while (!table->isVisible())
+        QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!window.importPoints(QString::fromLocal8Bit(argv[1])))
+        return 1;
+    table->viewport()->repaint();
+    const double importMs = timer.nsecsElapsed() / 1e6;
+
+    timer.restart();
+    if (!window.exportPoints(QString::fromLocal8Bit(argv[2])))
+        return 1;
+    const double exportMs = timer.nsecsElapsed() / 1e6;
+
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.1f %.1f %.1f\n", importMs, exportMs, usage.ru_maxrss / 1024.0);
+    return 0;
+}
