@@ -17,6 +17,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", displayError.c_str());
         return 2;
     }
+    // The window draws without OpenGL; without this the X11 platform plugin loads the system's
+    // GL stack at start-up (with Mesa's software renderer, some 50 MB and a tenth of a second).
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
 
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
