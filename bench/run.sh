@@ -78,10 +78,14 @@ timing() {
 
 results=$work/results.md
 row() { printf '| %s |\n' "$(IFS='|'; echo "$*" | sed 's/|/ | /g')" | tee -a "$results"; }
+header() { # a table's first row, and the line that makes it one
+    row "$@"
+    printf '|%s\n' "$(printf -- '---|%.0s' "$@")" | tee -a "$results"
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
 echo "## Throughput: one point, 0 ms delay, 20000 clicks (clicks per second seen by the observer; goal: at least 1.5 x xdotool and 0.9 x the limit)" | tee -a "$results"
-row "tool" "clicks/s (median of $runs)" "program ÷ tool"
+header "tool" "clicks/s (median of $runs)" "program ÷ tool"
 start_xvfb 1920x1080
 echo "960,540,0," >"$work/one-point.txt"
 declare -A throughput
@@ -104,7 +108,7 @@ done
 
 echo | tee -a "$results"
 echo "## Precision: one point, clicks meant DELAY ms apart (ms; medians of $runs runs; goal: |drift| under 1, p99 error under 0.5)" | tee -a "$results"
-row "delay" "clicks" "tool" "median error" "p99 error" "max error" "drift"
+header "delay" "clicks" "tool" "median error" "p99 error" "max error" "drift"
 for case in "1 1000" "10 1000" "100 200"; do
     read -r delay clicks <<<"$case"
     echo "960,540,$delay," >"$work/delay.txt"
@@ -126,7 +130,7 @@ done
 
 echo | tee -a "$results"
 echo "## Exactness: random points, every press where the point says (goal: no misses)" | tee -a "$results"
-row "screen" "points" "misses"
+header "screen" "points" "misses"
 for case in "1920x1080 200" "3840x2160 50" "1366x768 50"; do
     read -r size count <<<"$case"
     start_xvfb "$size"
@@ -145,7 +149,7 @@ done
 
 echo | tee -a "$results"
 echo "## Stop latency: Stop half a second into a run (medians of $runs runs; goal: under 20 ms, no click after Stop)" | tee -a "$results"
-row "run" "Stop to run ended (ms)" "clicks after Stop returned"
+header "run" "Stop to run ended (ms)" "clicks after Stop returned"
 start_xvfb 1920x1080
 for case in "60000 sleeping in a 60 s delay" "0 clicking with 0 ms delays"; do
     read -r delay label <<<"$case"
@@ -161,7 +165,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 echo | tee -a "$results"
 echo "## Idle cost: CPU over 20 s, window shown, pointer at rest (% of one core; goal: under 0.3 in all)" | tee -a "$results"
-row "state" "program" "X server"
+header "state" "program" "X server"
 mkdir -p "$work/cwd"
 (cd "$work/cwd" && exec "$program" 2>/dev/null) &
 clicker=$!
@@ -184,7 +188,7 @@ wait "$clicker" 2>/dev/null || true
 
 echo | tee -a "$results"
 echo "## Start-up: process start to the window shown, and memory when idle (medians of $runs runs; goal: under 200 ms and 60 MB)" | tee -a "$results"
-row "start to window (ms)" "resident memory idle (MB)"
+header "start to window (ms)" "resident memory idle (MB)"
 for _ in $(seq "$runs"); do
     started=$(date +%s%N)
     (cd "$work/cwd" && exec "$program" 2>/dev/null) &
@@ -201,7 +205,7 @@ row "$(cut -d' ' -f1 "$work/startups" | median)" "$(cut -d' ' -f2 "$work/startup
 
 echo | tee -a "$results"
 echo "## Files: Import (until the table is drawn) and Export on a shown window (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms)" | tee -a "$results"
-row "points" "import (ms)" "export (ms)" "peak resident (MB)"
+header "points" "import (ms)" "export (ms)" "peak resident (MB)"
 start_xvfb 1920x1080
 for count in 1000 10000 100000; do
     awk -v count="$count" 'BEGIN { srand(3)
