@@ -82,10 +82,12 @@ header() { # a table's first row, and the line that makes it one
     row "$@"
     printf '|%s\n' "$(printf -- '---|%.0s' "$@")" | tee -a "$results"
 }
+# "met" or "**missed**", as the awk condition given holds or not.
+verdict() { awk "BEGIN { print ($1) ? \"met\" : \"**missed**\" }"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
 echo "## Throughput: one point, 0 ms delay, 20000 clicks (clicks per second seen by the observer; goal: at least 1.5 x xdotool and 0.9 x the limit)" | tee -a "$results"
-header "tool" "clicks/s (median of $runs)" "program ÷ tool"
+header "tool" "clicks/s (median of $runs)" "program ÷ tool" "goal"
 start_xvfb 1920x1080
 echo "960,540,0," >"$work/one-point.txt"
 declare -A throughput
@@ -102,13 +104,15 @@ for tool in program xdotool limit; do
     done >"$work/rates"
     throughput[$tool]=$(median <"$work/rates")
 done
+declare -A least=([program]=1 [xdotool]=1.5 [limit]=0.9)
 for tool in program xdotool limit; do
-    row "$tool" "${throughput[$tool]}" "$(ratio "${throughput[program]}" "${throughput[$tool]}")"
+    share=$(ratio "${throughput[program]}" "${throughput[$tool]}")
+    row "$tool" "${throughput[$tool]}" "$share" "$(verdict "$share >= ${least[$tool]}")"
 done
 
 echo | tee -a "$results"
 echo "## Precision: one point, clicks meant DELAY ms apart (ms; medians of $runs runs; goal: |drift| under 1, p99 error under 0.5)" | tee -a "$results"
-header "delay" "clicks" "tool" "median error" "p99 error" "max error" "drift"
+header "delay" "clicks" "tool" "median error" "p99 error" "max error" "drift" "goal"
 for case in "1 1000" "10 1000" "100 200"; do
     read -r delay clicks <<<"$case"
     echo "960,540,$delay," >"$work/delay.txt"
@@ -122,15 +126,18 @@ for case in "1 1000" "10 1000" "100 200"; do
             end_observe "$clicks"
             timing "$delay"
         done >"$work/timings"
-        row "$delay" "$clicks" "$tool" \
-            "$(cut -d' ' -f1 "$work/timings" | median)" "$(cut -d' ' -f2 "$work/timings" | median)" \
-            "$(cut -d' ' -f3 "$work/timings" | median)" "$(cut -d' ' -f4 "$work/timings" | median)"
+        p99=$(cut -d' ' -f2 "$work/timings" | median)
+        drift=$(cut -d' ' -f4 "$work/timings" | median)
+        goal=""
+        [ "$tool" = program ] && goal=$(verdict "$p99 < 0.5 && $drift < 1 && $drift > -1")
+        row "$delay" "$clicks" "$tool" "$(cut -d' ' -f1 "$work/timings" | median)" "$p99" \
+            "$(cut -d' ' -f3 "$work/timings" | median)" "$drift" "$goal"
     done
 done
 
 echo | tee -a "$results"
 echo "## Exactness: random points, every press where the point says (goal: no misses)" | tee -a "$results"
-header "screen" "points" "misses"
+header "screen" "points" "misses" "goal"
 for case in "1920x1080 200" "3840x2160 50" "1366x768 50"; do
     read -r size count <<<"$case"
     start_xvfb "$size"
@@ -144,12 +151,12 @@ for case in "1920x1080 200" "3840x2160 50" "1366x768 50"; do
     misses=$(paste -d' ' <(tr ',' ' ' <"$work/random.txt" | cut -d' ' -f1,2) \
         <(grep '^press' "$work/presses" | head -n "$count" | cut -d' ' -f2,3) |
         awk '$1 != $3 || $2 != $4 { ++m } END { print m + 0 }')
-    row "$size" "$count" "$misses"
+    row "$size" "$count" "$misses" "$(verdict "$misses == 0")"
 done
 
 echo | tee -a "$results"
 echo "## Stop latency: Stop half a second into a run (medians of $runs runs; goal: under 20 ms, no click after Stop)" | tee -a "$results"
-header "run" "Stop to run ended (ms)" "clicks after Stop returned"
+header "run" "Stop to run ended (ms)" "clicks after Stop returned" "goal"
 start_xvfb 1920x1080
 for case in "60000 sleeping in a 60 s delay" "0 clicking with 0 ms delays"; do
     read -r delay label <<<"$case"
@@ -157,15 +164,16 @@ for case in "60000 sleeping in a 60 s delay" "0 clicking with 0 ms delays"; do
     for _ in $(seq "$runs"); do
         "$driver" "$work/stop.txt" 1 --stop-after 500 2>/dev/null
     done >"$work/stops"
-    row "$label" "$(awk '{ print $2 / 1000 }' "$work/stops" | median)" \
-        "$(awk '{ print $3 }' "$work/stops" | sort -n | tail -n 1)"
+    latency=$(awk '{ print $2 / 1000 }' "$work/stops" | median)
+    after=$(awk '{ print $3 }' "$work/stops" | sort -n | tail -n 1)
+    row "$label" "$latency" "$after" "$(verdict "$latency < 20 && $after == 0")"
 done
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 echo | tee -a "$results"
 echo "## Idle cost: CPU over 20 s, window shown, pointer at rest (% of one core; goal: under 0.3 in all)" | tee -a "$results"
-header "state" "program" "X server"
+header "state" "program" "X server" "goal"
 mkdir -p "$work/cwd"
 (cd "$work/cwd" && exec "$program" 2>/dev/null) &
 clicker=$!
@@ -177,8 +185,10 @@ measure_idle() {
     p0=$(cpu_ticks "$clicker")
     x0=$(cpu_ticks "$xvfb")
     sleep 20
-    row "$1" "$(awk -v a="$p0" -v b="$(cpu_ticks "$clicker")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')" \
-        "$(awk -v a="$x0" -v b="$(cpu_ticks "$xvfb")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')"
+    local program server
+    program=$(awk -v a="$p0" -v b="$(cpu_ticks "$clicker")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')
+    server=$(awk -v a="$x0" -v b="$(cpu_ticks "$xvfb")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')
+    row "$1" "$program" "$server" "$(verdict "$program + $server < 0.3")"
 }
 measure_idle "pointer at rest"
 xdotool windowfocus --sync "$window" key Tab Tab Tab Tab Tab space # Start with an empty list
@@ -188,7 +198,7 @@ wait "$clicker" 2>/dev/null || true
 
 echo | tee -a "$results"
 echo "## Start-up: process start to the window shown, and memory when idle (medians of $runs runs; goal: under 200 ms and 60 MB)" | tee -a "$results"
-header "start to window (ms)" "resident memory idle (MB)"
+header "start to window (ms)" "resident memory idle (MB)" "goal"
 for _ in $(seq "$runs"); do
     started=$(date +%s%N)
     (cd "$work/cwd" && exec "$program" 2>/dev/null) &
@@ -201,22 +211,31 @@ for _ in $(seq "$runs"); do
     kill "$clicker"
     wait "$clicker" 2>/dev/null || true
 done >"$work/startups"
-row "$(cut -d' ' -f1 "$work/startups" | median)" "$(cut -d' ' -f2 "$work/startups" | median)"
+startup=$(cut -d' ' -f1 "$work/startups" | median)
+resident=$(cut -d' ' -f2 "$work/startups" | median)
+row "$startup" "$resident" "$(verdict "$startup < 200 && $resident < 60")"
 
 echo | tee -a "$results"
 echo "## Files: Import (until the table is drawn) and Export on a shown window (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms)" | tee -a "$results"
-header "points" "import (ms)" "export (ms)" "peak resident (MB)"
+header "points" "import (ms)" "export (ms)" "peak resident (MB)" "goal"
 start_xvfb 1920x1080
 for count in 1000 10000 100000; do
     awk -v count="$count" 'BEGIN { srand(3)
         for (i = 0; i < count; ++i) printf "%d,%d,%d,note %d\n", int(rand() * 1920), int(rand() * 1080), int(rand() * 5000), i
     }' >"$work/points-$count.txt"
     for _ in $(seq "$runs"); do
-        "$filedriver" "$work/points-$count.txt" "$work/exported.txt" 2>/dev/null
+        # Without the GL stack, as the program itself starts.
+        QT_XCB_GL_INTEGRATION=none "$filedriver" "$work/points-$count.txt" "$work/exported.txt" 2>/dev/null
     done >"$work/files"
     cmp -s "$work/points-$count.txt" "$work/exported.txt" || echo "export differs from import" >&2
-    row "$count" "$(cut -d' ' -f1 "$work/files" | median)" "$(cut -d' ' -f2 "$work/files" | median)" \
-        "$(cut -d' ' -f3 "$work/files" | median)"
+    imported=$(cut -d' ' -f1 "$work/files" | median)
+    exported=$(cut -d' ' -f2 "$work/files" | median)
+    case $count in
+    10000) goal=$(verdict "$imported < 100") ;;
+    100000) goal=$(verdict "$imported < 1000 && $exported < 100") ;;
+    *) goal="" ;;
+    esac
+    row "$count" "$imported" "$exported" "$(cut -d' ' -f3 "$work/files" | median)" "$goal"
 done
 
 {
