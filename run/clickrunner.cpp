@@ -45,7 +45,7 @@ void ClickRunner::start()
     finished.clear();
 
     ++runs;
-    threads.emplace_back([this, runGeneration = generation] {
+    threads.emplace_back([this, runGeneration = generation.load()] {
         clickLoop(runGeneration);
         std::lock_guard lock(mutex);
         --runs;
@@ -55,8 +55,10 @@ void ClickRunner::start()
 
 void ClickRunner::stop()
 {
-    std::lock_guard lock(mutex);
     ++generation;
+    // Taking the lock waits out a click under way, and orders the wake after a waiting run's
+    // look at the generation.
+    std::lock_guard lock(mutex);
     wake.notify_all();
 }
 

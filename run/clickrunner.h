@@ -2,6 +2,7 @@
 
 #include "points/pointlist.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
@@ -45,7 +46,9 @@ private:
     mutable std::mutex mutex;
     std::condition_variable wake; // a stop or a changed list
     // Every stop moves this on; a run lives only as long as it equals the value it started with.
-    std::uint64_t generation = 0;
+    // Atomic, so that a run looping with 0 ms delays sees a stop at its next check even while
+    // stop() still waits for the lock.
+    std::atomic<std::uint64_t> generation{0};
     int runs = 0;
     std::vector<std::thread::id> finished; // runs whose threads are ready to be joined
 

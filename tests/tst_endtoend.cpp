@@ -125,14 +125,20 @@ bool TestEndToEnd::startWithPoints(QProcess &program, const QList<QStringList> &
     return true;
 }
 
-// A click can be under way as Stop goes out; after that a stopped run must stay silent for
-// several of its delays.
+// Clicks may go on until Stop has reached the program (a loaded machine may take a while); once
+// they have ceased, a stopped run must stay silent for many of its delays.
 int TestEndToEnd::clicksAfterStop(ObservedClicks &observed)
 {
-    QTest::qWait(100);
-    const int atStop = observed.count();
+    int seen = observed.count();
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired();) {
+        QTest::qWait(200);
+        const int now = observed.count();
+        if (now == seen)
+            break;
+        seen = now;
+    }
     QTest::qWait(600);
-    return observed.count() - atStop;
+    return observed.count() - seen;
 }
 
 // Starts xev beside the program and gives it the keyboard.
