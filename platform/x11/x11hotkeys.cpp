@@ -1,12 +1,10 @@
 #include "platform/hotkeys.h"
 
+#include "connectionwatcher.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -48,38 +46,19 @@ class X11Hotkeys final : public HotkeyListener
 public:
     X11Hotkeys(xcb_connection_t *connection, std::vector<GrabbedKey> keys,
                std::function<void(Hotkey)> pressed)
-        : connection(connection), keys(std::move(keys)), pressed(std::move(pressed))
-    {
-        if (::pipe(wakePipe) == 0)
-            listener = std::thread([this] { listen(); });
-    }
-
-    ~X11Hotkeys() override
-    {
-        if (listener.joinable()) {
-            const char byte = 0;
-            [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
-            listener.join();
-            ::close(wakePipe[0]);
-            ::close(wakePipe[1]);
-        }
-        xcb_disconnect(connection);
-    }
+        : connection(connection, xcb_disconnect), keys(std::move(keys)),
+          pressed(std::move(pressed)),
+          watcher(xcb_get_file_descriptor(connection), [this] { return drain(); })
+    {}
 
 private:
-    void listen()
+    bool drain()
     {
-        pollfd watched[] = {{xcb_get_file_descriptor(connection), POLLIN, 0},
-                            {wakePipe[0], POLLIN, 0}};
-        for (;;) {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-                handle(event);
-                std::free(event);
-            }
-            if (xcb_connection_has_error(connection) || ::poll(watched, 2, -1) < 0 ||
-                watched[1].revents)
-                return;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection.get())) {
+            handle(event);
+            std::free(event);
         }
+        return !xcb_connection_has_error(connection.get());
     }
 
     void handle(const xcb_generic_event_t *event)
@@ -98,11 +77,10 @@ private:
         }
     }
 
-    xcb_connection_t *connection;
+    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> connection;
     std::vector<GrabbedKey> keys;
     std::function<void(Hotkey)> pressed;
-    int wakePipe[2] = {-1, -1};
-    std::thread listener;
+    ConnectionWatcher watcher; // last: it stops before the rest goes
 };
 
 } // namespace

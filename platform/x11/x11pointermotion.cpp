@@ -1,11 +1,10 @@
 #include "platform/pointermotion.h"
 
+#include "connectionwatcher.h"
+
 #include <X11/Xlib.h>
 // Xlib.h first: the extension headers build on its types.
 
-#include <poll.h>
-#include <thread>
-#include <unistd.h>
 #include <X11/extensions/XInput2.h>
 
 namespace {
@@ -16,49 +15,30 @@ class X11PointerMotion final : public PointerMotionWatch
 {
 public:
     X11PointerMotion(Display *display, int inputOpcode, std::function<void()> moved)
-        : display(display), inputOpcode(inputOpcode), moved(std::move(moved))
-    {
-        if (::pipe(wakePipe) == 0)
-            watcher = std::thread([this] { watch(); });
-    }
-
-    ~X11PointerMotion() override
-    {
-        if (watcher.joinable()) {
-            const char byte = 0;
-            [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
-            watcher.join();
-            ::close(wakePipe[0]);
-            ::close(wakePipe[1]);
-        }
-        XCloseDisplay(display);
-    }
+        : display(display, XCloseDisplay), inputOpcode(inputOpcode), moved(std::move(moved)),
+          watcher(ConnectionNumber(display), [this] { return drain(); })
+    {}
 
 private:
-    void watch()
+    bool drain()
     {
-        pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        for (;;) {
-            bool sawMotion = false;
-            while (XPending(display)) {
-                XEvent event;
-                XNextEvent(display, &event);
-                sawMotion |= event.xcookie.type == GenericEvent &&
-                             event.xcookie.extension == inputOpcode &&
-                             event.xcookie.evtype == XI_RawMotion;
-            }
-            if (sawMotion)
-                moved();
-            if (::poll(watched, 2, -1) < 0 || watched[1].revents)
-                return;
+        bool sawMotion = false;
+        while (XPending(display.get())) {
+            XEvent event;
+            XNextEvent(display.get(), &event);
+            sawMotion |= event.xcookie.type == GenericEvent &&
+                         event.xcookie.extension == inputOpcode &&
+                         event.xcookie.evtype == XI_RawMotion;
         }
+        if (sawMotion)
+            moved();
+        return true;
     }
 
-    Display *display;
+    std::unique_ptr<Display, int (*)(Display *)> display;
     int inputOpcode;
     std::function<void()> moved;
-    int wakePipe[2] = {-1, -1};
-    std::thread watcher;
+    ConnectionWatcher watcher; // last: it stops before the rest goes
 };
 
 } // namespace
@@ -79,6 +59,6 @@ std::unique_ptr<PointerMotionWatch> watchPointerMotion(std::function<void()> mov
     XISetMask(maskBits, XI_RawMotion);
     XIEventMask mask = {XIAllMasterDevices, sizeof maskBits, maskBits};
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
-    XFlush(display);
+    XSync(display, False); // in effect for any motion after this returns
     return std::make_unique<X11PointerMotion>(display, inputOpcode, std::move(moved));
 }

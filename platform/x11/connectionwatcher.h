@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <thread>
+
+// Serves a connection to the X server on a thread of its own: calls `drain` at once and then
+// whenever the connection has input, until `drain` returns false or the watcher is destroyed.
+class ConnectionWatcher
+{
+public:
+    ConnectionWatcher(int connection, std::function<bool()> drain);
+    // Wakes the thread and waits for it; `drain` is not called again.
+    ~ConnectionWatcher();
+
+    ConnectionWatcher(const ConnectionWatcher &) = delete;
+    ConnectionWatcher &operator=(const ConnectionWatcher &) = delete;
+
+private:
+    int wakePipe[2] = {-1, -1};
+    std::thread thread;
+};
