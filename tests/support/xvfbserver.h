@@ -14,7 +14,6 @@ public:
     // Starts the server and waits until it takes clients; false with the reason on failure.
     bool start(QString *error);
     QString display() const { return displayName; }
-    QSize size() const { return screenSize; }
     // The environment of a program that is to use this server.
     QProcessEnvironment environment() const;
 
