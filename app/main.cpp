@@ -6,7 +6,6 @@
 #include "window/widget.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include <cstdio>
 
@@ -23,10 +22,8 @@ int main(int argc, char *argv[])
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
 
-    const QRect primary = QGuiApplication::primaryScreen()->geometry();
     std::string mouseError;
-    const std::unique_ptr<Mouse> mouse = createSystemMouse(
-        {primary.left(), primary.top(), primary.width(), primary.height()}, mouseError);
+    const std::unique_ptr<Mouse> mouse = createSystemMouse(mouseError);
     if (!mouse) {
         std::fprintf(stderr, "Cannot send mouse input: %s\n", mouseError.c_str());
         return 1;

@@ -9,6 +9,7 @@
 #include "platform/mouse.h"
 #include "pointfile/pointfile.h"
 #include "run/clickrunner.h"
+#include "window/desktopscreens.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,11 +34,12 @@ class CountingMouse final : public Mouse
 {
 public:
     explicit CountingMouse(Mouse &mouse) : mouse(mouse) {}
-    void moveAbsolute(int absX, int absY) override { mouse.moveAbsolute(absX, absY); }
+    void moveTo(int x, int y) override { mouse.moveTo(x, y); }
     void leftDown() override { mouse.leftDown(); }
-    void leftUp() override
+    void leftUp() override { mouse.leftUp(); }
+    void clickAt(int x, int y) override
     {
-        mouse.leftUp();
+        mouse.clickAt(x, y);
         std::lock_guard lock(mutex);
         ++clicks;
         counted.notify_all();
@@ -78,8 +80,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::string mouseError;
-    const std::unique_ptr<Mouse> system = createSystemMouse(
-        {screen.left(), screen.top(), screen.width(), screen.height()}, mouseError);
+    const std::unique_ptr<Mouse> system = createSystemMouse(mouseError);
     if (!system) {
         std::fprintf(stderr, "clickdriver: %s\n", mouseError.c_str());
         return 1;
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
     PointList list;
     list.append(*points);
     ClickRunner runner(list, mouse);
+    runner.setDesktopLayout(desktopLayoutOfScreens());
     runner.start();
     if (arguments.size() == 5) {
         mouse.waitFor(1);

@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
-// The synthetic mouse input a click run needs. Positions are absolute: 0..65535 on each axis
-// spans the primary screen, 0 its left (top) edge and 65535 its right (bottom) edge.
+// The synthetic mouse input a click run needs. Positions are device pixels of the whole
+// desktop, in the system's own input space: the root window on X11, the virtual screen on
+// Windows.
 class Mouse
 {
 public:
@@ -13,22 +14,21 @@ public:
     Mouse &operator=(const Mouse &) = delete;
     virtual ~Mouse() = default;
 
-    // Moves the pointer to (absX, absY); values outside 0..65535 stop at the screen's edge.
-    virtual void moveAbsolute(int absX, int absY) = 0;
+    // Moves the pointer to (x, y); it is there when this returns.
+    virtual void moveTo(int x, int y) = 0;
     // Presses the left button where the pointer is.
     virtual void leftDown() = 0;
     // Releases the left button.
     virtual void leftUp() = 0;
-};
-
-// The primary screen in desktop pixels, as the windowing toolkit reports it.
-struct ScreenArea
-{
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
+    // Moves to (x, y), presses and releases: the three in order, which a backend may send in
+    // one go.
+    virtual void clickAt(int x, int y)
+    {
+        moveTo(x, y);
+        leftDown();
+        leftUp();
+    }
 };
 
 // This system's mouse, or nothing with the reason in `error` when input cannot be sent.
-std::unique_ptr<Mouse> createSystemMouse(const ScreenArea &primary, std::string &error);
+std::unique_ptr<Mouse> createSystemMouse(std::string &error);

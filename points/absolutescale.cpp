@@ -13,13 +13,4 @@ int fromPixel(int pixel, int extent)
                                         std::numeric_limits<int>::max()));
 }
 
-int toPixel(int absolute, int extent)
-{
-    if (extent < 1)
-        return 0;
-    const std::int64_t pixel =
-        (std::int64_t(absolute) * extent + (maximum + 1) / 2) / (maximum + 1);
-    return int(std::clamp<std::int64_t>(pixel, 0, extent - 1));
-}
-
 } // namespace AbsoluteScale

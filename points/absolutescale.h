@@ -1,7 +1,8 @@
 #pragma once
 
-// Synthetic input addresses the primary screen in an absolute space of 0..65535 per axis,
-// where 0 is the left (top) edge and 65535 the right (bottom) edge.
+// The absolute space of 0..65535 per axis that a point's absX and absY are given in, where 0 is
+// the primary screen's left (top) edge and 65535 its right (bottom) edge. The debug line of each
+// click shows these values; where the click lands follows from the point's x and y.
 namespace AbsoluteScale {
 
 constexpr int maximum = 65535;
@@ -11,10 +12,5 @@ constexpr int maximum = 65535;
 // pixels beyond +/-32768 get the exact quotient instead of overflowing; the result saturates
 // at the 32-bit range. An extent below 1 (no screen) counts as 1.
 int fromPixel(int pixel, int extent);
-
-// The pixel that absolute coordinate `absolute` lands on, clamped to 0..extent-1. Rounding to
-// nearest makes this the exact inverse of fromPixel() for every pixel of any screen up to
-// 32767 pixels, which truncation would miss by one for about half of them.
-int toPixel(int absolute, int extent);
 
 } // namespace AbsoluteScale

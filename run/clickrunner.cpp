@@ -68,6 +68,12 @@ int ClickRunner::activeRuns() const
     return runs;
 }
 
+void ClickRunner::setDesktopLayout(const DesktopLayout &layout)
+{
+    std::lock_guard lock(mutex);
+    desktop = layout;
+}
+
 void ClickRunner::clickLoop(std::uint64_t runGeneration)
 {
     using Clock = std::chrono::steady_clock;
@@ -84,9 +90,8 @@ void ClickRunner::clickLoop(std::uint64_t runGeneration)
             const std::optional<ClickPoint> point = points.at(row);
             if (!point)
                 break;
-            mouse.moveAbsolute(point->absX, point->absY);
-            mouse.leftDown();
-            mouse.leftUp();
+            const QPoint pixel = desktop.devicePixel({point->x, point->y});
+            mouse.clickAt(pixel.x(), pixel.y());
 
             lock.unlock();
             qDebug("%d %d %d", point->absX, point->absY, point->ms);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "points/desktoplayout.h"
 #include "points/pointlist.h"
 
 #include <atomic>
@@ -16,6 +17,9 @@ class Mouse;
 // the left button, waits the point's delay, goes on with the next row, and after the last row
 // starts over, until it is stopped. The list is read again before every row, so changes take
 // effect at the rows concerned. Each run has a thread of its own.
+//
+// A point's x and y are desktop coordinates; the desktop layout tells which device pixel they
+// stand for.
 class ClickRunner
 {
 public:
@@ -35,6 +39,9 @@ public:
     // Runs started and not yet finished.
     int activeRuns() const;
 
+    // The monitors as they are now; clicks from here on use them.
+    void setDesktopLayout(const DesktopLayout &layout);
+
 private:
     void clickLoop(std::uint64_t generation);
 
@@ -45,6 +52,7 @@ private:
     // stop() has returned, and two runs never interleave a move with another run's press.
     mutable std::mutex mutex;
     std::condition_variable wake; // a stop or a changed list
+    DesktopLayout desktop;
     // Every stop moves this on; a run lives only as long as it equals the value it started with.
     // Atomic, so that a run looping with 0 ms delays sees a stop at its next check even while
     // stop() still waits for the lock.

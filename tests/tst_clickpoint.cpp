@@ -14,9 +14,8 @@ private slots:
     void numberFromText();
     void fromPixel_data();
     void fromPixel();
-    void everyPixelRoundTrips_data();
-    void everyPixelRoundTrips();
-    void toPixelStopsAtTheEdges();
+    void everyPixelStaysInRange_data();
+    void everyPixelStaysInRange();
     void fromTexts();
 };
 
@@ -75,36 +74,21 @@ void TestClickPoint::fromPixel()
     QCOMPARE(AbsoluteScale::fromPixel(pixel, extent), absolute);
 }
 
-void TestClickPoint::everyPixelRoundTrips_data()
+void TestClickPoint::everyPixelStaysInRange_data()
 {
     QTest::addColumn<int>("extent");
     for (const int extent : {600, 768, 800, 1080, 1366, 1440, 1920, 2160, 2560, 3840, 7680})
         QTest::addRow("%d", extent) << extent;
 }
 
-// Axes scale independently, so every pixel of a screen lands right when every x and every y do.
-void TestClickPoint::everyPixelRoundTrips()
+void TestClickPoint::everyPixelStaysInRange()
 {
     QFETCH(int, extent);
     for (int pixel = 0; pixel < extent; ++pixel) {
         const int absolute = AbsoluteScale::fromPixel(pixel, extent);
-        QVERIFY2(absolute >= 0 && absolute <= AbsoluteScale::maximum,
-                 qPrintable(QString::number(pixel)));
-        if (AbsoluteScale::toPixel(absolute, extent) != pixel)
-            QFAIL(qPrintable(QStringLiteral("pixel %1 lands on %2")
-                                 .arg(pixel)
-                                 .arg(AbsoluteScale::toPixel(absolute, extent))));
+        if (absolute < 1 || absolute > AbsoluteScale::maximum)
+            QFAIL(qPrintable(QStringLiteral("pixel %1 scales to %2").arg(pixel).arg(absolute)));
     }
-}
-
-void TestClickPoint::toPixelStopsAtTheEdges()
-{
-    QCOMPARE(AbsoluteScale::toPixel(0, 1920), 0);
-    QCOMPARE(AbsoluteScale::toPixel(AbsoluteScale::maximum, 1920), 1919);
-    QCOMPARE(AbsoluteScale::toPixel(-340, 1920), 0);
-    QCOMPARE(AbsoluteScale::toPixel(1365313, 1920), 1919);
-    QCOMPARE(AbsoluteScale::toPixel(std::numeric_limits<int>::min(), 1920), 0);
-    QCOMPARE(AbsoluteScale::toPixel(std::numeric_limits<int>::max(), 1920), 1919);
 }
 
 void TestClickPoint::fromTexts()

@@ -50,7 +50,7 @@ QList<int> clickedXs(const RecordingMouse &mouse)
 {
     QList<int> xs;
     for (const RecordingMouse::Click &click : mouse.clicks())
-        xs.append(click.absX);
+        xs.append(click.x);
     return xs;
 }
 
@@ -80,6 +80,7 @@ private slots:
     void init();
     void clicksEveryRowInOrderAndStartsOver();
     void clickIsMoveThenPressThenRelease();
+    void clicksFollowTheDesktopLayoutAsItChanges();
     void firstClickComesAtOnceAndTheDelayAfterIt();
     void editsTakeEffectAtTheirRow();
     void clearEndsThePassAndTheRunWaitsForPoints();
@@ -114,9 +115,7 @@ void TestClickRunner::clicksEveryRowInOrderAndStartsOver()
     QTRY_VERIFY(rig.mouse.clickCount() >= 7);
     rig.runner.stop();
     QTRY_COMPARE(rig.runner.activeRuns(), 0);
-    const QList<int> a = {rig.points.at(0)->absX, rig.points.at(1)->absX, rig.points.at(2)->absX};
-    QCOMPARE(clickedXs(rig.mouse).mid(0, 7),
-             (QList<int>{a[0], a[1], a[2], a[0], a[1], a[2], a[0]}));
+    QCOMPARE(clickedXs(rig.mouse).mid(0, 7), (QList<int>{100, 200, 300, 100, 200, 300, 100}));
 }
 
 void TestClickRunner::clickIsMoveThenPressThenRelease()
@@ -127,10 +126,31 @@ void TestClickRunner::clickIsMoveThenPressThenRelease()
     QTRY_COMPARE(rig.mouse.operations().size(), 3);
     const QVector<RecordingMouse::Operation> ops = rig.mouse.operations();
     QCOMPARE(ops[0].kind, RecordingMouse::Operation::Move);
-    QCOMPARE(ops[0].absX, 17067);
-    QCOMPARE(ops[0].absY, 30341);
+    QCOMPARE(ops[0].x, 500);
+    QCOMPARE(ops[0].y, 500);
     QCOMPARE(ops[1].kind, RecordingMouse::Operation::Down);
     QCOMPARE(ops[2].kind, RecordingMouse::Operation::Up);
+}
+
+void TestClickRunner::clicksFollowTheDesktopLayoutAsItChanges()
+{
+    Rig rig;
+    rig.runner.setDesktopLayout(DesktopLayout({{QRect(0, 0, 1920, 1080), 2}}));
+    rig.points.append(point(100, 50, 5));
+    rig.runner.start();
+    QTRY_VERIFY(rig.mouse.clickCount() >= 1);
+    QCOMPARE(rig.mouse.clicks().at(0).x, 200);
+    QCOMPARE(rig.mouse.clicks().at(0).y, 100);
+
+    // A monitor plugged in on the left moves the desktop's origin under the running clicks.
+    rig.runner.setDesktopLayout(
+        DesktopLayout({{QRect(1280, 0, 1920, 1080), 1}, {QRect(0, 0, 1280, 1024), 1}}));
+    QTRY_VERIFY(clickedXs(rig.mouse).contains(100));
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    const QVector<RecordingMouse::Click> clicks = rig.mouse.clicks();
+    QCOMPARE(clicks.last().x, 100);
+    QCOMPARE(clicks.last().y, 50);
 }
 
 void TestClickRunner::firstClickComesAtOnceAndTheDelayAfterIt()
@@ -140,7 +160,7 @@ void TestClickRunner::firstClickComesAtOnceAndTheDelayAfterIt()
     rig.points.append({point(1, 0, 60000), point(2, 0, 0)});
     rig.runner.start();
     QTRY_COMPARE(rig.mouse.clickCount(), 1);
-    QCOMPARE(clickedXs(rig.mouse), QList<int>{rig.points.at(0)->absX});
+    QCOMPARE(clickedXs(rig.mouse), QList<int>{1});
 
     // And the next click waits out the delay of the one before it.
     Rig timed;
@@ -160,17 +180,15 @@ void TestClickRunner::editsTakeEffectAtTheirRow()
 
     rig.points.edit(1, [](ClickPoint &p) { p.setX(900, screen); });
     rig.points.append(point(300, 0, 20));
-    const int absX900 = point(900, 0, 0).absX;
-    const int absX300 = point(300, 0, 0).absX;
-    QTRY_VERIFY(clickedXs(rig.mouse).contains(absX300));
+    QTRY_VERIFY(clickedXs(rig.mouse).contains(300));
     rig.runner.stop();
     QTRY_COMPARE(rig.runner.activeRuns(), 0);
 
     // Once the new row has been clicked, the edited row has been too, and row 0 never changed.
     const QList<int> xs = clickedXs(rig.mouse);
-    const int firstNew = xs.indexOf(absX300);
-    QCOMPARE(xs.at(firstNew - 1), absX900);
-    QCOMPARE(xs.at(firstNew - 2), rig.points.at(0)->absX);
+    const int firstNew = xs.indexOf(300);
+    QCOMPARE(xs.at(firstNew - 1), 900);
+    QCOMPARE(xs.at(firstNew - 2), 100);
 }
 
 void TestClickRunner::clearEndsThePassAndTheRunWaitsForPoints()
@@ -188,7 +206,7 @@ void TestClickRunner::clearEndsThePassAndTheRunWaitsForPoints()
     QCOMPARE(rig.runner.activeRuns(), 1);
 
     rig.points.append(point(700, 0, 10));
-    QTRY_VERIFY(clickedXs(rig.mouse).contains(point(700, 0, 0).absX));
+    QTRY_VERIFY(clickedXs(rig.mouse).contains(700));
 }
 
 void TestClickRunner::emptyListWaitsWithoutUsingTheProcessor()
@@ -261,7 +279,7 @@ class StallingMouse final : public Mouse
 {
 public:
     explicit StallingMouse(int stallAt) : stallAt(stallAt) {}
-    void moveAbsolute(int absX, int absY) override { record.moveAbsolute(absX, absY); }
+    void moveTo(int x, int y) override { record.moveTo(x, y); }
     void leftDown() override { record.leftDown(); }
     void leftUp() override
     {
@@ -342,7 +360,7 @@ void TestClickRunner::survivesEditsAddAndClearDuringAFastRun()
     for (int i = 0; i < 3000 || rig.mouse.clickCount() < 500; ++i) {
         QVERIFY(!deadline.hasExpired());
         const ClickPoint p = point(i % 1920, i % 1080, 0);
-        written.insert(p.absX);
+        written.insert(p.x);
         switch (i % 4) {
         case 0:
         case 1:
@@ -360,7 +378,7 @@ void TestClickRunner::survivesEditsAddAndClearDuringAFastRun()
     rig.runner.stop();
     QTRY_COMPARE(rig.runner.activeRuns(), 0);
     for (const RecordingMouse::Click &click : rig.mouse.clicks())
-        QVERIFY(written.contains(click.absX));
+        QVERIFY(written.contains(click.x));
 }
 
 QTEST_GUILESS_MAIN(TestClickRunner)

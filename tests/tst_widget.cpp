@@ -430,8 +430,8 @@ void TestWidget::startClicksAndStopEnds()
         addPoint(window, "500", "500", "60000", "");
         QTest::mouseClick(child<QPushButton>(window, "pushButton_6"), Qt::LeftButton);
         QTRY_COMPARE(mouse.clickCount(), 1);
-        QCOMPARE(mouse.clicks().at(0).absX, point(500, 500, 0, "").absX);
-        QCOMPARE(mouse.clicks().at(0).absY, point(500, 500, 0, "").absY);
+        QCOMPARE(mouse.clicks().at(0).x, 500);
+        QCOMPARE(mouse.clicks().at(0).y, 500);
         QTest::mouseClick(child<QPushButton>(window, "pushButton_7"), Qt::LeftButton);
     } // the window goes while its run would still be sleeping for a minute
     QCOMPARE(mouse.clickCount(), 1);

@@ -1,7 +1,6 @@
 #include "observedclicks.h"
 #include "platform/mouse.h"
 #include "platform/pointermotion.h"
-#include "points/absolutescale.h"
 #include "xvfbserver.h"
 
 #include <QtTest>
@@ -16,13 +15,13 @@ struct Screen
     explicit Screen(QSize size) : server(size) {}
 
     // False with the reason when any of the three cannot start.
-    bool start(const ScreenArea &primary, QString *error)
+    bool start(QString *error)
     {
         if (!server.start(error) || !observed.start(server, error))
             return false;
         qputenv("DISPLAY", server.display().toLatin1());
         std::string mouseError;
-        mouse = createSystemMouse(primary, mouseError);
+        mouse = createSystemMouse(mouseError);
         *error = QString::fromStdString(mouseError);
         return mouse != nullptr;
     }
@@ -41,7 +40,6 @@ class TestX11Mouse : public QObject
 private slots:
     void everyPixelIsClickedExactly_data();
     void everyPixelIsClickedExactly();
-    void absoluteSpaceCoversThePrimaryScreenOnly();
     void pointerMotionIsReportedOnlyWhenThePointerMoves();
 };
 
@@ -54,13 +52,14 @@ void TestX11Mouse::everyPixelIsClickedExactly_data()
 }
 
 // One click per column and row of the screen (press i at (i mod width, i mod height)), plus the
-// four corners: axes map independently, so this reaches every pixel's x and y.
+// four corners: axes map independently, so this reaches every pixel's x and y. Every other click
+// goes as a whole, the rest as a lone move, press and release.
 void TestX11Mouse::everyPixelIsClickedExactly()
 {
     QFETCH(QSize, size);
     Screen screen(size);
     QString error;
-    QVERIFY2(screen.start({0, 0, size.width(), size.height()}, &error), qPrintable(error));
+    QVERIFY2(screen.start(&error), qPrintable(error));
     Mouse *mouse = screen.mouse.get();
     ObservedClicks &observed = screen.observed;
 
@@ -70,10 +69,13 @@ void TestX11Mouse::everyPixelIsClickedExactly()
     expected +=
         {{size.width() - 1, 0}, {0, size.height() - 1}, {size.width() - 1, size.height() - 1}};
     for (int i = 0; i < expected.size(); ++i) {
-        mouse->moveAbsolute(AbsoluteScale::fromPixel(expected[i].x(), size.width()),
-                            AbsoluteScale::fromPixel(expected[i].y(), size.height()));
-        mouse->leftDown();
-        mouse->leftUp();
+        if (i % 2) {
+            mouse->clickAt(expected[i].x(), expected[i].y());
+        } else {
+            mouse->moveTo(expected[i].x(), expected[i].y());
+            mouse->leftDown();
+            mouse->leftUp();
+        }
         // Let the observer keep up: its reports must not pile up unread.
         if (i % 256 == 255)
             QTRY_COMPARE(observed.count(), i + 1);
@@ -90,51 +92,23 @@ void TestX11Mouse::everyPixelIsClickedExactly()
     }
 }
 
-// With the primary monitor elsewhere on a larger desktop, 0..65535 spans that monitor alone, and
-// positions beyond the range stop at its edges.
-void TestX11Mouse::absoluteSpaceCoversThePrimaryScreenOnly()
-{
-    Screen screen({1920, 1080});
-    QString error;
-    QVERIFY2(screen.start({100, 50, 800, 600}, &error), qPrintable(error));
-    Mouse *mouse = screen.mouse.get();
-    ObservedClicks &observed = screen.observed;
-
-    const QVector<QPair<QPoint, QPoint>> cases = {
-        {{AbsoluteScale::fromPixel(0, 800), AbsoluteScale::fromPixel(0, 600)}, {100, 50}},
-        {{AbsoluteScale::fromPixel(799, 800), AbsoluteScale::fromPixel(599, 600)}, {899, 649}},
-        {{AbsoluteScale::fromPixel(400, 800), AbsoluteScale::fromPixel(300, 600)}, {500, 350}},
-        {{-340, 70000}, {100, 649}},
-        {{AbsoluteScale::maximum, 0}, {899, 50}}};
-    for (const auto &[absolute, pixel] : cases) {
-        mouse->moveAbsolute(absolute.x(), absolute.y());
-        mouse->leftDown();
-        mouse->leftUp();
-    }
-    QTRY_COMPARE(observed.count(), cases.size());
-    for (int i = 0; i < cases.size(); ++i)
-        QCOMPARE(observed.positions().at(i), cases[i].second);
-}
-
 void TestX11Mouse::pointerMotionIsReportedOnlyWhenThePointerMoves()
 {
     Screen screen({800, 600});
     QString error;
-    QVERIFY2(screen.start({0, 0, 800, 600}, &error), qPrintable(error));
+    QVERIFY2(screen.start(&error), qPrintable(error));
     std::atomic<int> reports{0};
     const std::unique_ptr<PointerMotionWatch> watch = watchPointerMotion([&] { ++reports; });
     QVERIFY(watch);
 
-    screen.mouse->moveAbsolute(AbsoluteScale::fromPixel(100, 800),
-                               AbsoluteScale::fromPixel(100, 600));
+    screen.mouse->moveTo(100, 100);
     QTRY_VERIFY(reports > 0);
     QTest::qWait(100);
     const int atRest = reports;
     QTest::qWait(300);
     QCOMPARE(int(reports), atRest);
 
-    screen.mouse->moveAbsolute(AbsoluteScale::fromPixel(700, 800),
-                               AbsoluteScale::fromPixel(500, 600));
+    screen.mouse->moveTo(700, 500);
     QTRY_VERIFY(reports > atRest);
 }
 

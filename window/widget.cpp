@@ -1,5 +1,6 @@
 #include "widget.h"
 
+#include "desktopscreens.h"
 #include "pointfile/pointfile.h"
 #include "ui_widget.h"
 
@@ -33,6 +34,8 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
+    runner.setDesktopLayout(desktopLayoutOfScreens());
+    watchScreens(this, [this] { runner.setDesktopLayout(desktopLayoutOfScreens()); });
 
     posTimer = new QTimer(this);
     posTimer->setInterval(20);

@@ -1,8 +1,8 @@
 #include "recordingmouse.h"
 
-void RecordingMouse::moveAbsolute(int absX, int absY)
+void RecordingMouse::moveTo(int x, int y)
 {
-    record(Operation::Move, absX, absY);
+    record(Operation::Move, x, y);
 }
 
 void RecordingMouse::leftDown()
@@ -28,7 +28,7 @@ QVector<RecordingMouse::Click> RecordingMouse::clicks() const
     for (int i = 0; i + 2 < ops.size(); ++i) {
         if (ops[i].kind == Operation::Move && ops[i + 1].kind == Operation::Down &&
             ops[i + 2].kind == Operation::Up)
-            result.append({ops[i].absX, ops[i].absY, ops[i].time});
+            result.append({ops[i].x, ops[i].y, ops[i].time});
     }
     return result;
 }
@@ -38,9 +38,9 @@ int RecordingMouse::clickCount() const
     return clicks().size();
 }
 
-void RecordingMouse::record(Operation::Kind kind, int absX, int absY)
+void RecordingMouse::record(Operation::Kind kind, int x, int y)
 {
     const auto now = Clock::now();
     std::lock_guard lock(mutex);
-    recorded.push_back({kind, absX, absY, now});
+    recorded.push_back({kind, x, y, now});
 }

@@ -18,19 +18,19 @@ public:
     {
         enum Kind { Move, Down, Up };
         Kind kind;
-        int absX = 0; // Move only
-        int absY = 0;
+        int x = 0; // Move only
+        int y = 0;
         Clock::time_point time;
     };
 
     struct Click
     {
-        int absX;
-        int absY;
+        int x;
+        int y;
         Clock::time_point time;
     };
 
-    void moveAbsolute(int absX, int absY) override;
+    void moveTo(int x, int y) override;
     void leftDown() override;
     void leftUp() override;
 
@@ -40,7 +40,7 @@ public:
     int clickCount() const;
 
 private:
-    void record(Operation::Kind kind, int absX = 0, int absY = 0);
+    void record(Operation::Kind kind, int x = 0, int y = 0);
 
     mutable std::mutex mutex;
     std::vector<Operation> recorded; // not implicitly shared: copies for readers are deep

@@ -1,7 +1,5 @@
 #include "platform/mouse.h"
 
-#include "points/absolutescale.h"
-
 #include <X11/Xlib.h>
 // Xlib.h first: the extension headers build on its types.
 
@@ -14,21 +12,31 @@ namespace {
 class X11Mouse final : public Mouse
 {
 public:
-    X11Mouse(Display *display, const ScreenArea &primary) : display(display), primary(primary) {}
+    explicit X11Mouse(Display *display) : display(display) {}
     ~X11Mouse() override { XCloseDisplay(display); }
 
-    void moveAbsolute(int absX, int absY) override
+    void moveTo(int x, int y) override
     {
-        XTestFakeMotionEvent(display, DefaultScreen(display),
-                             primary.left + AbsoluteScale::toPixel(absX, primary.width),
-                             primary.top + AbsoluteScale::toPixel(absY, primary.height),
-                             CurrentTime);
+        move(x, y);
         XFlush(display);
     }
     void leftDown() override { pressLeft(True); }
     void leftUp() override { pressLeft(False); }
+    // The server carries out a client's requests in order, so one flush for the three sends
+    // the same click with a third of the system calls.
+    void clickAt(int x, int y) override
+    {
+        move(x, y);
+        XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+        XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+        XFlush(display);
+    }
 
 private:
+    void move(int x, int y)
+    {
+        XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    }
     void pressLeft(Bool down)
     {
         XTestFakeButtonEvent(display, Button1, down, CurrentTime);
@@ -36,12 +44,11 @@ private:
     }
 
     Display *display;
-    ScreenArea primary;
 };
 
 } // namespace
 
-std::unique_ptr<Mouse> createSystemMouse(const ScreenArea &primary, std::string &error)
+std::unique_ptr<Mouse> createSystemMouse(std::string &error)
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
@@ -54,5 +61,5 @@ std::unique_ptr<Mouse> createSystemMouse(const ScreenArea &primary, std::string 
         error = "the X server has no XTest extension";
         return nullptr;
     }
-    return std::make_unique<X11Mouse>(display, primary);
+    return std::make_unique<X11Mouse>(display);
 }

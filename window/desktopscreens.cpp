@@ -1,0 +1,33 @@
+#include "desktopscreens.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+DesktopLayout desktopLayoutOfScreens()
+{
+    QList<QScreen *> screens = QGuiApplication::screens();
+    if (QScreen *primary = QGuiApplication::primaryScreen()) {
+        screens.removeOne(primary);
+        screens.prepend(primary);
+    }
+    QVector<DesktopLayout::Monitor> monitors;
+    for (const QScreen *screen : screens)
+        monitors.append({screen->geometry(), screen->devicePixelRatio()});
+    return DesktopLayout(monitors);
+}
+
+void watchScreens(QObject *context, const std::function<void()> &changed)
+{
+    const auto watch = [context, changed](QScreen *screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, context, changed);
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, context, changed);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, context, [watch, changed](QScreen *s) {
+        watch(s);
+        changed();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, context, changed);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, context, changed);
+}
