@@ -8,7 +8,7 @@ packages=(
     qtbase5-dev qtbase5-dev-tools
     qt6-base-dev qt6-base-dev-tools
     libx11-dev libxtst-dev libxi-dev libxcb1-dev
-    xvfb xdotool xauth x11-utils desktop-file-utils
+    xvfb xdotool xauth x11-utils x11-xserver-utils desktop-file-utils
     fonts-noto-cjk
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64

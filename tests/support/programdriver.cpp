@@ -1,0 +1,84 @@
+#include "programdriver.h"
+
+#include "xvfbserver.h"
+
+#include <QDebug>
+#include <QFile>
+
+ProgramDriver::ProgramDriver(const XvfbServer &server) : server(server) {}
+
+ProgramDriver::~ProgramDriver()
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+bool ProgramDriver::start(const QProcessEnvironment &environment)
+{
+    QProcessEnvironment combined = server.environment();
+    combined.insert("QT_LOGGING_RULES", "default.debug=false"); // a line per click otherwise
+    for (const QString &name : environment.keys())
+        combined.insert(name, environment.value(name));
+    program.setProcessEnvironment(combined);
+    program.setWorkingDirectory(workDir.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(CLICKER_PATH, QStringList());
+    return program.waitForStarted() &&
+           xdotool({"search", "--sync", "--onlyvisible", "--name", "鼠标连点器"}, &window) &&
+           xdotool({"windowfocus", "--sync", window});
+}
+
+bool ProgramDriver::terminate()
+{
+    program.terminate();
+    return program.waitForFinished() && program.exitStatus() == QProcess::NormalExit &&
+           program.exitCode() == 0;
+}
+
+bool ProgramDriver::xdotool(const QStringList &arguments, QString *output)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(server.environment());
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
+        return false;
+    }
+    if (output)
+        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return true;
+}
+
+bool ProgramDriver::pressKeys(const QStringList &keys)
+{
+    return xdotool(QStringList{"key", "--delay", "20"} + keys);
+}
+
+bool ProgramDriver::addPoint(const QStringList &fields)
+{
+    for (const QString &field : fields) {
+        if (!pressKeys({"ctrl+a", "BackSpace"}) || !xdotool({"type", "--delay", "20", field}) ||
+            !pressKeys({"Tab"}))
+            return false;
+    }
+    // Start, Import, Clear, Add; then back over Clear, Import, Start and the four fields.
+    QStringList back;
+    for (int i = 0; i < 7; ++i)
+        back.append("shift+Tab");
+    return pressKeys({"Tab", "Tab", "Tab", "space"}) && pressKeys(back);
+}
+
+bool ProgramDriver::pressStart()
+{
+    return pressKeys({"Tab", "Tab", "Tab", "Tab", "space"}) &&
+           pressKeys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"});
+}
+
+QByteArray ProgramDriver::exitFile() const
+{
+    QFile file(workDir.filePath("tempPoint.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}

@@ -1,0 +1,213 @@
+#include "observedclicks.h"
+#include "programdriver.h"
+#include "xvfbserver.h"
+
+#include <QtTest>
+
+// The real program on desktops of several monitors and scales: points typed as the read-out shows
+// them, and spots captured with F7, are clicked on the device pixels under them, as an independent
+// client sees the presses.
+class TestDesktops : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pointsAreClickedWhereTheReadOutPointed_data();
+    void pointsAreClickedWhereTheReadOutPointed();
+    void aRunFollowsMonitorsThatChange();
+};
+
+namespace {
+
+struct Monitor
+{
+    QString name;
+    QRect geometry;
+    bool primary;
+};
+
+// Runs an X client on the server; false with its complaint when it fails.
+bool runClient(const XvfbServer &server, const QString &program, const QStringList &arguments,
+               const QByteArray &input = {})
+{
+    QProcess client;
+    client.setProcessEnvironment(server.environment());
+    client.start(program, arguments);
+    client.write(input);
+    client.closeWriteChannel();
+    if (client.waitForFinished(20000) && client.exitStatus() == QProcess::NormalExit &&
+        client.exitCode() == 0)
+        return true;
+    qWarning() << program << arguments << "failed:" << client.readAllStandardError();
+    return false;
+}
+
+// RandR 1.5 monitors in place of the server's one: the first takes over its output.
+bool setMonitors(const XvfbServer &server, const QVector<Monitor> &monitors)
+{
+    for (int i = 0; i < monitors.size(); ++i) {
+        const Monitor &monitor = monitors[i];
+        const QRect &area = monitor.geometry;
+        // Physical sizes in millimetres at 96 dpi, which the server wants beside the pixels.
+        const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
+                                     .arg(area.width())
+                                     .arg(qRound(area.width() * 25.4 / 96))
+                                     .arg(area.height())
+                                     .arg(qRound(area.height() * 25.4 / 96))
+                                     .arg(area.x())
+                                     .arg(area.y());
+        if (!runClient(server, "xrandr",
+                       {"--setmonitor", (monitor.primary ? "*" : "") + monitor.name, geometry,
+                        i == 0 ? "screen" : "none"}))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QVector<Monitor>)
+
+void TestDesktops::pointsAreClickedWhereTheReadOutPointed_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QVector<Monitor>>("monitors"); // none: the server's one screen
+    QTest::addColumn<int>("dpi");                   // Xft.dpi; 0 leaves it unset
+    QTest::addColumn<QByteArray>("scaleFactor");    // QT_SCALE_FACTOR, if set
+    QTest::addColumn<bool>("needsQt6");             // Qt 5 neither scales by dpi nor sees monitors
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QVector<QPoint>>("typed");
+    QTest::addColumn<QVector<QPoint>>("expected"); // the device pixel of each typed point
+    QTest::addColumn<QVector<QPoint>>("spots");    // where the pointer rests when F7 is pressed
+
+    QTest::newRow("4K at 192 dpi")
+        << QSize(3840, 2160) << QVector<Monitor>() << 192 << QByteArray() << true << 2.0
+        << QVector<QPoint>{{0, 0}, {1000, 700}, {1919, 1079}}
+        << QVector<QPoint>{{0, 0}, {2000, 1400}, {3838, 2158}}
+        << QVector<QPoint>{{3000, 300}, {1001, 2001}, {3839, 2159}};
+
+    // RandR monitors L 1280x1024+0+0 and the primary R 1920x1080+1280+0. Qt 5 takes them for one
+    // screen; at 100 % that clicks the same pixels.
+    const QVector<Monitor> rightPrimary = {{"L", QRect(0, 0, 1280, 1024), false},
+                                           {"R", QRect(1280, 0, 1920, 1080), true}};
+    QTest::newRow("primary on the right")
+        << QSize(3200, 1080) << rightPrimary << 0 << QByteArray() << false << 1.0
+        << QVector<QPoint>{{1500, 500}, {100, 100}, {0, 0}, {1279, 1023}, {3199, 1079}}
+        << QVector<QPoint>{{1500, 500}, {100, 100}, {0, 0}, {1279, 1023}, {3199, 1079}}
+        << QVector<QPoint>{{640, 900}, {3100, 50}};
+
+    // At 200 % each monitor keeps its corner and halves its size: L 640x512+0+0 and
+    // R 960x540+1280+0 in the read-out, with dead space between them. (100, 600) lies below L,
+    // whose lowest pixel row is 1023.
+    QTest::newRow("primary on the right at 192 dpi")
+        << QSize(3200, 1080) << rightPrimary << 192 << QByteArray() << true << 2.0
+        << QVector<QPoint>{{1500, 500}, {100, 100}, {639, 511}, {2239, 539}, {1280, 0}, {100, 600}}
+        << QVector<QPoint>{{1720, 1000}, {200, 200}, {1278, 1022},
+                           {3198, 1078}, {1280, 0},  {200, 1023}}
+        << QVector<QPoint>{{2780, 500}, {101, 101}, {3199, 1079}};
+
+    QTest::newRow("QT_SCALE_FACTOR=2")
+        << QSize(1920, 1080) << QVector<Monitor>() << 0 << QByteArray("2") << false << 2.0
+        << QVector<QPoint>{{500, 300}, {959, 539}, {0, 0}}
+        << QVector<QPoint>{{1000, 600}, {1918, 1078}, {0, 0}}
+        << QVector<QPoint>{{1500, 800}, {7, 9}};
+}
+
+void TestDesktops::pointsAreClickedWhereTheReadOutPointed()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QVector<Monitor>, monitors);
+    QFETCH(int, dpi);
+    QFETCH(QByteArray, scaleFactor);
+    QFETCH(bool, needsQt6);
+    QFETCH(double, scale);
+    QFETCH(QVector<QPoint>, typed);
+    QFETCH(QVector<QPoint>, expected);
+    QFETCH(QVector<QPoint>, spots);
+    if (needsQt6 && QT_VERSION_MAJOR < 6)
+        QSKIP("Qt 5 neither scales by Xft.dpi nor sees RandR monitors");
+
+    XvfbServer server(screen);
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QVERIFY(setMonitors(server, monitors));
+    // The server keeps the resource after xrdb disconnects because it runs with -noreset.
+    if (dpi)
+        QVERIFY(runClient(server, "xrdb", {"-nocpp", "-merge"},
+                          QByteArray("Xft.dpi: ") + QByteArray::number(dpi) + '\n'));
+    ObservedClicks observed;
+    QVERIFY2(observed.start(server, &error), qPrintable(error));
+
+    ProgramDriver program(server);
+    QProcessEnvironment environment;
+    if (!scaleFactor.isEmpty())
+        environment.insert("QT_SCALE_FACTOR", scaleFactor);
+    QVERIFY(program.start(environment));
+    // Off the desktop, the window keeps the keyboard and takes none of the run's clicks.
+    QVERIFY(program.xdotool({"windowmove", program.windowId(), "20000", "20000"}));
+
+    QVERIFY(program.pressKeys({"Tab"}));
+    for (const QPoint point : typed)
+        QVERIFY(program.addPoint(
+            {QString::number(point.x()), QString::number(point.y()), "20", "typed"}));
+    for (const QPoint spot : spots) {
+        QVERIFY(program.xdotool(
+            {"mousemove", "--sync", QString::number(spot.x()), QString::number(spot.y())}));
+        QVERIFY(program.pressKeys({"F7"}));
+        QTest::qWait(100); // the pointer rests while F7 is taken, as a user's hand would
+    }
+    QVERIFY(program.pressStart());
+    const int perRound = typed.size() + spots.size();
+    QTRY_VERIFY_WITH_TIMEOUT(observed.count() >= perRound, 20000);
+    QVERIFY(program.pressKeys({"F8"}));
+
+    const QVector<QPoint> landed = observed.positions().mid(0, perRound);
+    QCOMPARE(landed.mid(0, typed.size()), expected);
+    // A spot reads as the position under it, rounded to whole positions; a position spans
+    // `scale` device pixels, so the click is on the spot or, at 200 %, its neighbour.
+    for (int i = 0; i < spots.size(); ++i) {
+        const QPoint miss = landed[typed.size() + i] - spots[i];
+        QVERIFY2(std::abs(miss.x()) <= scale / 2 && std::abs(miss.y()) <= scale / 2,
+                 qPrintable(QStringLiteral("F7 at (%1, %2) was clicked at (%3, %4)")
+                                .arg(spots[i].x())
+                                .arg(spots[i].y())
+                                .arg(landed[typed.size() + i].x())
+                                .arg(landed[typed.size() + i].y())));
+    }
+    QVERIFY(program.terminate());
+}
+
+// At 200 %, one 3200x1080 screen reads 1600x540 from 0, 0; split into the monitors above, the
+// position (1500, 500) lies on R, whose corner stays at 1280 in both spaces.
+void TestDesktops::aRunFollowsMonitorsThatChange()
+{
+    if (QT_VERSION_MAJOR < 6)
+        QSKIP("Qt 5 neither scales by Xft.dpi nor sees RandR monitors");
+    XvfbServer server(QSize(3200, 1080));
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QVERIFY(runClient(server, "xrdb", {"-nocpp", "-merge"}, "Xft.dpi: 192\n"));
+    ObservedClicks observed;
+    QVERIFY2(observed.start(server, &error), qPrintable(error));
+    ProgramDriver program(server);
+    QVERIFY(program.start());
+    QVERIFY(program.xdotool({"windowmove", program.windowId(), "20000", "20000"}));
+    QVERIFY(program.pressKeys({"Tab"}));
+    QVERIFY(program.addPoint({"1500", "500", "20", "moving"}));
+    QVERIFY(program.pressStart());
+    QTRY_VERIFY(observed.count() >= 1);
+    QCOMPARE(observed.positions().first(), QPoint(3000, 1000));
+
+    QVERIFY(setMonitors(
+        server, {{"L", QRect(0, 0, 1280, 1024), false}, {"R", QRect(1280, 0, 1920, 1080), true}}));
+    QTRY_VERIFY_WITH_TIMEOUT(observed.positions().contains(QPoint(1720, 1000)), 10000);
+    QVERIFY(program.pressKeys({"F8"}));
+    // The monitors come one by one (L alone for a moment); once R is there, every click is on it.
+    const QVector<QPoint> landed = observed.positions();
+    for (int i = landed.indexOf(QPoint(1720, 1000)); i < landed.size(); ++i)
+        QCOMPARE(landed[i], QPoint(1720, 1000));
+    QVERIFY(program.terminate());
+}
+
+QTEST_GUILESS_MAIN(TestDesktops)
+#include "tst_desktops.moc"
