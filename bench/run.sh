@@ -22,10 +22,11 @@ program=$(pwd)/$build/app/clicker
 
 work=$(mktemp -d)
 watcher=""
+clicker="" # the program, while one started here runs
 . scripts/xvfb.sh
 cleanup() {
     [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
-    pkill -f "$program" 2>/dev/null || true
+    [ -n "$clicker" ] && kill "$clicker" 2>/dev/null
     stop_xvfb
     rm -rf "$work"
 }
@@ -187,6 +188,7 @@ xdotool windowfocus --sync "$window" key Tab Tab Tab Tab Tab space # Start with 
 measure_idle "run over an empty list"
 kill "$clicker"
 wait "$clicker" 2>/dev/null || true
+clicker=""
 
 echo | tee -a "$results"
 echo "## Start-up: process start to the window shown, and memory when idle (medians of $runs runs; goal: under 200 ms and 60 MB)" | tee -a "$results"
@@ -202,6 +204,7 @@ for _ in $(seq "$runs"); do
     echo "$(((shown - started) / 1000000)) $(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$clicker/status")"
     kill "$clicker"
     wait "$clicker" 2>/dev/null || true
+    clicker=""
 done >"$work/startups"
 startup=$(cut -d' ' -f1 "$work/startups" | median)
 resident=$(cut -d' ' -f2 "$work/startups" | median)
