@@ -21,23 +21,16 @@ observer=$build/tests/clickobserver
 program=$(pwd)/$build/app/clicker
 
 work=$(mktemp -d)
-xvfb=""
 watcher=""
+clicker="" # the program, while one started here runs
+. scripts/xvfb.sh
 cleanup() {
     [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    pkill -f "$program" 2>/dev/null || true
+    [ -n "$clicker" ] && kill "$clicker" 2>/dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-start_xvfb() { # WIDTHxHEIGHT
-    [ -n "$xvfb" ] && kill "$xvfb" && wait "$xvfb" 2>/dev/null || true
-    exec 3< <(exec Xvfb -displayfd 1 -screen 0 "$1x24" -nolisten tcp -noreset 2>/dev/null)
-    xvfb=$!
-    read -r -t 20 display <&3
-    export DISPLAY=":$display"
-}
 
 observe() { # writes presses to $work/presses
     : >"$work/presses"
@@ -183,11 +176,11 @@ hz=$(getconf CLK_TCK)
 measure_idle() {
     local p0 x0
     p0=$(cpu_ticks "$clicker")
-    x0=$(cpu_ticks "$xvfb")
+    x0=$(cpu_ticks "$xvfb_pid")
     sleep 20
     local program server
     program=$(awk -v a="$p0" -v b="$(cpu_ticks "$clicker")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')
-    server=$(awk -v a="$x0" -v b="$(cpu_ticks "$xvfb")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')
+    server=$(awk -v a="$x0" -v b="$(cpu_ticks "$xvfb_pid")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')
     row "$1" "$program" "$server" "$(verdict "$program + $server < 0.3")"
 }
 measure_idle "pointer at rest"
@@ -195,6 +188,7 @@ xdotool windowfocus --sync "$window" key Tab Tab Tab Tab Tab space # Start with 
 measure_idle "run over an empty list"
 kill "$clicker"
 wait "$clicker" 2>/dev/null || true
+clicker=""
 
 echo | tee -a "$results"
 echo "## Start-up: process start to the window shown, and memory when idle (medians of $runs runs; goal: under 200 ms and 60 MB)" | tee -a "$results"
@@ -210,6 +204,7 @@ for _ in $(seq "$runs"); do
     echo "$(((shown - started) / 1000000)) $(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$clicker/status")"
     kill "$clicker"
     wait "$clicker" 2>/dev/null || true
+    clicker=""
 done >"$work/startups"
 startup=$(cut -d' ' -f1 "$work/startups" | median)
 resident=$(cut -d' ' -f2 "$work/startups" | median)

@@ -8,11 +8,10 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=
 cmake --build build/release --target clicker
 
 workdir=$(mktemp -d)
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r display <&3
-export DISPLAY=":$display"
-trap 'kill "$program_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$workdir"' EXIT
+program_pid=""
+. scripts/xvfb.sh
+trap '[ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null; stop_xvfb; rm -rf "$workdir"' EXIT
+start_xvfb 1024x768
 
 (cd "$workdir" && exec "$OLDPWD/build/release/app/clicker") 2>/dev/null &
 program_pid=$!

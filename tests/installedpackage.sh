@@ -5,11 +5,11 @@
 set -euo pipefail
 build_dir=$1
 scratch=$(mktemp -d)
-xvfb=""
 program=""
+. "$(dirname "$0")/../scripts/xvfb.sh"
 cleanup() {
     [ -n "$program" ] && kill "$program" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    stop_xvfb
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -17,10 +17,8 @@ trap cleanup EXIT
 (cd "$build_dir" && cpack -B "$scratch/package" >/dev/null)
 dpkg -x "$scratch"/package/clicker_*.deb "$scratch/root"
 
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-xvfb=$!
-read -r -t 20 display <&3
-export DISPLAY=":$display" XDG_RUNTIME_DIR="$scratch"
+start_xvfb 1024x768
+export XDG_RUNTIME_DIR="$scratch"
 unset QT_QPA_PLATFORM
 
 mkdir "$scratch/work"

@@ -1,5 +1,6 @@
 #include "platform/fake/recordingmouse.h"
 #include "run/clickrunner.h"
+#include "testpoints.h"
 
 #include <QtTest>
 
@@ -11,17 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = RecordingMouse::Clock;
-
-const QRect screen(0, 0, 1920, 1080);
-
-ClickPoint point(int x, int y, int ms)
-{
-    ClickPoint p;
-    p.setX(x, screen);
-    p.setY(y, screen);
-    p.ms = ms;
-    return p;
-}
 
 // The run's debug messages, kept instead of printed: runs with short delays write thousands.
 struct DebugLog
@@ -85,8 +75,8 @@ private slots:
     void editsTakeEffectAtTheirRow();
     void clearEndsThePassAndTheRunWaitsForPoints();
     void emptyListWaitsWithoutUsingTheProcessor();
-    void stopEndsASleepingRunAtOnce();
-    void runsClickIndependentlyAndOneStopEndsThemAll();
+    void oneStopEndsEverySleepingRunAtOnce_data();
+    void oneStopEndsEverySleepingRunAtOnce();
     void stopThenStartLeavesExactlyOneRun();
     void negativeDelayCountsAsZero();
     void farBehindCarriesOnWithoutABurst();
@@ -178,7 +168,7 @@ void TestClickRunner::editsTakeEffectAtTheirRow()
     rig.runner.start();
     QTRY_VERIFY(rig.mouse.clickCount() >= 2);
 
-    rig.points.edit(1, [](ClickPoint &p) { p.setX(900, screen); });
+    rig.points.edit(1, [](ClickPoint &p) { p.setX(900, testScreen); });
     rig.points.append(point(300, 0, 20));
     QTRY_VERIFY(clickedXs(rig.mouse).contains(300));
     rig.runner.stop();
@@ -225,30 +215,28 @@ void TestClickRunner::emptyListWaitsWithoutUsingTheProcessor()
     QTRY_COMPARE(rig.mouse.clickCount(), 1);
 }
 
-void TestClickRunner::stopEndsASleepingRunAtOnce()
+void TestClickRunner::oneStopEndsEverySleepingRunAtOnce_data()
 {
+    QTest::addColumn<int>("runs");
+    QTest::newRow("one run") << 1;
+    QTest::newRow("two runs") << 2;
+    // Each run has a thread of its own and clicks all the same.
+    QTest::newRow("more runs than processors") << QThread::idealThreadCount() + 1;
+}
+
+void TestClickRunner::oneStopEndsEverySleepingRunAtOnce()
+{
+    QFETCH(int, runs);
     Rig rig;
     rig.points.append(point(1, 1, 60000));
-    rig.runner.start();
-    QTRY_COMPARE(rig.mouse.clickCount(), 1);
+    for (int i = 0; i < runs; ++i)
+        rig.runner.start();
+    QTRY_COMPARE(rig.mouse.clickCount(), runs);
+    QCOMPARE(rig.runner.activeRuns(), runs);
     rig.runner.stop();
     // Waiting out the 60 s delay would fail this wait.
     QTRY_COMPARE(rig.runner.activeRuns(), 0);
-    QCOMPARE(rig.mouse.clickCount(), 1);
-}
-
-void TestClickRunner::runsClickIndependentlyAndOneStopEndsThemAll()
-{
-    Rig rig;
-    rig.points.append(point(1, 1, 60000));
-    rig.runner.start();
-    rig.runner.start();
-    rig.runner.start(); // more runs than this machine has processors: each clicks all the same
-    QTRY_COMPARE(rig.mouse.clickCount(), 3);
-    QCOMPARE(rig.runner.activeRuns(), 3);
-    rig.runner.stop();
-    QTRY_COMPARE(rig.runner.activeRuns(), 0);
-    QCOMPARE(rig.mouse.clickCount(), 3);
+    QCOMPARE(rig.mouse.clickCount(), runs);
 }
 
 void TestClickRunner::stopThenStartLeavesExactlyOneRun()

@@ -2,22 +2,11 @@
 #include "pointfile/atomicwrite.h"
 #include "pointfile/pointfile.h"
 #include "points/absolutescale.h"
+#include "testpoints.h"
 
 #include <QtTest>
 
 namespace {
-
-const QRect screen(0, 0, 1920, 1080);
-
-ClickPoint point(int x, int y, int ms, const QString &note)
-{
-    ClickPoint p;
-    p.setX(x, screen);
-    p.setY(y, screen);
-    p.ms = ms;
-    p.note = note;
-    return p;
-}
 
 QByteArray contents(const QString &path)
 {
@@ -103,13 +92,13 @@ void TestPointFile::read()
     QFETCH(Fields, expected);
     QString error;
     const std::optional<QList<ClickPoint>> points =
-        PointFile::read(QString(TESTDATA_DIR "/") + fixture, screen, &error);
+        PointFile::read(QString(TESTDATA_DIR "/") + fixture, testScreen, &error);
     QVERIFY2(points, qPrintable(error));
     Fields actual;
     for (const ClickPoint &p : *points) {
         actual.append({QString::number(p.x), QString::number(p.y), QString::number(p.ms), p.note});
-        QCOMPARE(p.absX, AbsoluteScale::fromPixel(p.x, screen.width()));
-        QCOMPARE(p.absY, AbsoluteScale::fromPixel(p.y, screen.height()));
+        QCOMPARE(p.absX, AbsoluteScale::fromPixel(p.x, testScreen.width()));
+        QCOMPARE(p.absY, AbsoluteScale::fromPixel(p.y, testScreen.height()));
     }
     QCOMPARE(actual, expected);
 }
@@ -122,7 +111,7 @@ void TestPointFile::roundTrip()
     const QString path = dir.filePath("roundtrip.txt");
     QString error;
     QVERIFY(PointFile::write(path, points, &error));
-    const std::optional<QList<ClickPoint>> back = PointFile::read(path, screen, &error);
+    const std::optional<QList<ClickPoint>> back = PointFile::read(path, testScreen, &error);
     QVERIFY2(back, qPrintable(error));
     QCOMPARE(*back, points);
 }
@@ -143,7 +132,7 @@ void TestPointFile::emptyListAndEmptyFile()
     QVERIFY(PointFile::write(path, {}, &error));
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(contents(path), QByteArray());
-    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screen, &error);
+    const std::optional<QList<ClickPoint>> points = PointFile::read(path, testScreen, &error);
     QVERIFY(points && points->isEmpty());
 }
 
@@ -195,11 +184,11 @@ void TestPointFile::reportsFilesThatCannotBeUsed()
     QVERIFY(!error.isEmpty());
 
     error.clear();
-    QVERIFY(!PointFile::read(dir.filePath("does-not-exist.txt"), screen, &error));
+    QVERIFY(!PointFile::read(dir.filePath("does-not-exist.txt"), testScreen, &error));
     QVERIFY(!error.isEmpty());
 
     error.clear();
-    QVERIFY(!PointFile::read(dir.path(), screen, &error));
+    QVERIFY(!PointFile::read(dir.path(), testScreen, &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -228,10 +217,10 @@ void TestPointFile::badInputNeverCrashes()
     const QString path = dir.filePath("bad.txt");
     putContents(path, bytes);
     QString error;
-    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screen, &error);
+    const std::optional<QList<ClickPoint>> points = PointFile::read(path, testScreen, &error);
     QVERIFY2(points, qPrintable(error));
     for (const ClickPoint &p : *points)
-        QCOMPARE(p.absX, AbsoluteScale::fromPixel(p.x, screen.width()));
+        QCOMPARE(p.absX, AbsoluteScale::fromPixel(p.x, testScreen.width()));
 }
 
 void TestPointFile::aFiftyMegabyteLine()
@@ -239,7 +228,7 @@ void TestPointFile::aFiftyMegabyteLine()
     const QString path = dir.filePath("long-line.txt");
     putContents(path, QByteArray(50 * 1024 * 1024, '7') + ",1,2,note\n3,4,5,next\n");
     QString error;
-    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screen, &error);
+    const std::optional<QList<ClickPoint>> points = PointFile::read(path, testScreen, &error);
     QVERIFY2(points, qPrintable(error));
     QCOMPARE(points->size(), 2);
     QCOMPARE(points->at(0).x, 0);

@@ -1,6 +1,7 @@
 #include "clickpointtostring.h"
 #include "platform/fake/recordingmouse.h"
 #include "pointfile/pointfile.h"
+#include "testpoints.h"
 #include "window/widget.h"
 
 #include <QtTest>
@@ -21,27 +22,6 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-template <typename T> T *child(const QWidget &window, const char *name)
-{
-    T *widget = window.findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no %s", name);
-    return widget;
-}
-
-QTableWidget *table(const QWidget &window)
-{
-    return child<QTableWidget>(window, "tableWidget_Note");
-}
-
-QStringList rowTexts(const QWidget &window, int row)
-{
-    QStringList texts;
-    for (int column = 0; column < 4; ++column)
-        texts.append(table(window)->item(row, column)->text());
-    return texts;
-}
-
 // Types like a keyboard would, also characters that have no key of their own.
 void typeText(QWidget *widget, const QString &text)
 {
@@ -57,37 +37,62 @@ void typeInto(QLineEdit *field, const QString &text)
     typeText(field, text);
 }
 
-void addPoint(const QWidget &window, const QString &x, const QString &y, const QString &ms,
-              const QString &note)
-{
-    typeInto(child<QLineEdit>(window, "lineEdit_addX"), x);
-    typeInto(child<QLineEdit>(window, "lineEdit_addY"), y);
-    typeInto(child<QLineEdit>(window, "lineEdit_addMs"), ms);
-    typeInto(child<QLineEdit>(window, "lineEdit_addBacks"), note);
-    QTest::mouseClick(child<QPushButton>(window, "pushButton_4"), Qt::LeftButton);
-}
-
 QPoint cellCentre(const QTableWidget *table, int row, int column)
 {
     return table->visualItemRect(table->item(row, column)).center();
 }
 
-// What a point file holds, which is what the window's list holds.
-QList<ClickPoint> pointsOf(Widget &window)
+// A shown window over a recording mouse, and its form's widgets by object name.
+struct Rig
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("points.txt");
-    if (!window.exportPoints(path))
-        return {};
-    QString error;
-    return PointFile::read(path, QGuiApplication::primaryScreen()->geometry(), &error).value();
-}
+    RecordingMouse mouse;
+    std::unique_ptr<Widget> window = std::make_unique<Widget>(mouse);
 
-ClickPoint point(int x, int y, int ms, const QString &note)
-{
-    return ClickPoint::fromTexts(QString::number(x), QString::number(y), QString::number(ms), note,
-                                 QGuiApplication::primaryScreen()->geometry());
-}
+    Rig() { window->show(); }
+
+    // Tears the window down as the program's end does; the mouse stays to be looked at.
+    void closeWindow() { window.reset(); }
+
+    template <typename T> T *child(const char *name) const
+    {
+        T *widget = window->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no %s", name);
+        return widget;
+    }
+    QTableWidget *table() const { return child<QTableWidget>("tableWidget_Note"); }
+    QLineEdit *field(const char *name) const { return child<QLineEdit>(name); }
+    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+    void press(const char *name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    void addPoint(const QString &x, const QString &y, const QString &ms, const QString &note) const
+    {
+        typeInto(field("lineEdit_addX"), x);
+        typeInto(field("lineEdit_addY"), y);
+        typeInto(field("lineEdit_addMs"), ms);
+        typeInto(field("lineEdit_addBacks"), note);
+        press("pushButton_4");
+    }
+
+    QStringList rowTexts(int row) const
+    {
+        QStringList texts;
+        for (int column = 0; column < 4; ++column)
+            texts.append(table()->item(row, column)->text());
+        return texts;
+    }
+
+    // What a point file holds, which is what the window's list holds.
+    QList<ClickPoint> points() const
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("points.txt");
+        if (!window->exportPoints(path))
+            return {};
+        QString error;
+        return PointFile::read(path, testScreen, &error).value();
+    }
+};
 
 // Answers the next modal dialog with `answer` after handing it to `inspect`.
 void whenDialogOpens(std::function<void(QDialog *)> inspect, QDialog::DialogCode answer)
@@ -128,6 +133,8 @@ private slots:
     void failuresAreShownNamingTheFile();
     void closingSavesTheListToTheExitFile();
     void failedExitSaveIsReported();
+    void editOpenAtTeardownIsSavedToTheExitFile_data();
+    void editOpenAtTeardownIsSavedToTheExitFile();
 
 private:
     std::unique_ptr<QTemporaryDir> workDir; // each test's working directory, for the exit file
@@ -149,19 +156,18 @@ void TestWidget::cleanup()
 
 void TestWidget::formIsBuiltAsDesigned()
 {
-    RecordingMouse mouse;
-    Widget window(mouse);
+    Rig rig;
+    const Widget &window = *rig.window;
     QCOMPARE(window.objectName(), QStringLiteral("Widget"));
-    window.show();
     // 338 x 662 as designed, unless the layout needs more for the fonts at hand.
     QCOMPARE(window.size(), QSize(338, 662).expandedTo(window.minimumSizeHint()));
     QCOMPARE(window.height(), 662);
     QCOMPARE(window.windowTitle(), QStringLiteral("鼠标连点器"));
     QCOMPARE(window.windowModality(), Qt::NonModal);
 
-    auto *outer = child<QGridLayout>(window, "gridLayout_2");
+    auto *outer = rig.child<QGridLayout>("gridLayout_2");
     QCOMPARE(window.layout(), outer);
-    auto *buttons = child<QGridLayout>(window, "gridLayout");
+    auto *buttons = rig.child<QGridLayout>("gridLayout");
     const auto cell = [](QGridLayout *grid, QObject *object) {
         for (int i = 0; i < grid->count(); ++i) {
             QLayoutItem *item = grid->itemAt(i);
@@ -173,20 +179,18 @@ void TestWidget::formIsBuiltAsDesigned()
         }
         return QList<int>{};
     };
-    QCOMPARE(cell(outer, table(window)), (QList<int>{0, 0, 1, 2}));
-    QCOMPARE(cell(outer, child<QHBoxLayout>(window, "horizontalLayout_2")),
-             (QList<int>{1, 0, 1, 2}));
+    QCOMPARE(cell(outer, rig.table()), (QList<int>{0, 0, 1, 2}));
+    QCOMPARE(cell(outer, rig.child<QHBoxLayout>("horizontalLayout_2")), (QList<int>{1, 0, 1, 2}));
     QCOMPARE(cell(outer, buttons), (QList<int>{2, 0, 1, 2}));
-    QCOMPARE(cell(outer, child<QHBoxLayout>(window, "horizontalLayout")), (QList<int>{3, 0, 1, 2}));
+    QCOMPARE(cell(outer, rig.child<QHBoxLayout>("horizontalLayout")), (QList<int>{3, 0, 1, 2}));
 
     const QList<std::tuple<const char *, QString, QList<int>>> buttonCells = {
         {"pushButton_6", "启动", {1, 0, 1, 2}}, {"pushButton_import", "导入", {0, 3, 1, 1}},
         {"pushButton_5", "清空", {0, 1, 1, 1}}, {"pushButton_4", "添加", {0, 0, 1, 1}},
         {"pushButton_7", "停止", {1, 2, 1, 2}}, {"pushButton_save", "导出", {0, 2, 1, 1}}};
     for (const auto &[name, text, position] : buttonCells) {
-        auto *button = child<QPushButton>(window, name);
-        QCOMPARE(button->text(), text);
-        QCOMPARE(cell(buttons, button), position);
+        QCOMPARE(rig.button(name)->text(), text);
+        QCOMPARE(cell(buttons, rig.button(name)), position);
     }
 
     const QList<std::tuple<const char *, const char *, QString>> rows = {
@@ -205,7 +209,7 @@ void TestWidget::formIsBuiltAsDesigned()
         if (qstrcmp(layoutName, previousLayout) != 0)
             index = 0;
         previousLayout = layoutName;
-        auto *layout = child<QHBoxLayout>(window, layoutName);
+        auto *layout = rig.child<QHBoxLayout>(layoutName);
         QWidget *widget = layout->itemAt(index++)->widget();
         QCOMPARE(widget->objectName(), QString::fromLatin1(name));
         if (auto *field = qobject_cast<QLineEdit *>(widget)) {
@@ -223,7 +227,7 @@ void TestWidget::formIsBuiltAsDesigned()
                                     "pushButton_import", "pushButton_5",      "pushButton_4",
                                     "pushButton_7",      "pushButton_save",   "lineEdit_x",
                                     "lineEdit_y"};
-    QWidget *focus = table(window);
+    QWidget *focus = rig.table();
     for (const QString &name : focusOrder) {
         QCOMPARE(focus->objectName(), name);
         do
@@ -231,13 +235,12 @@ void TestWidget::formIsBuiltAsDesigned()
         while (!(focus->focusPolicy() & Qt::TabFocus) || focus->parentWidget() != &window);
     }
 
-    QCOMPARE(table(window)->rowCount(), 0);
-    QCOMPARE(table(window)->columnCount(), 4);
+    QCOMPARE(rig.table()->rowCount(), 0);
+    QCOMPARE(rig.table()->columnCount(), 4);
     QStringList headers;
     for (int column = 0; column < 4; ++column) {
-        headers.append(table(window)->horizontalHeaderItem(column)->text());
-        QCOMPARE(table(window)->horizontalHeader()->sectionResizeMode(column),
-                 QHeaderView::Stretch);
+        headers.append(rig.table()->horizontalHeaderItem(column)->text());
+        QCOMPARE(rig.table()->horizontalHeader()->sectionResizeMode(column), QHeaderView::Stretch);
     }
     QCOMPARE(headers, (QStringList{"x坐标", "y坐标", "延时", "备注"}));
 }
@@ -246,15 +249,14 @@ void TestWidget::formTextsGoThroughTranslation()
 {
     MarkingTranslator translator;
     QCoreApplication::installTranslator(&translator);
-    RecordingMouse mouse;
-    Widget window(mouse);
+    Rig rig;
     QCoreApplication::removeTranslator(&translator);
-    QCOMPARE(child<QPushButton>(window, "pushButton_4")->text(), QStringLiteral("tr:添加"));
-    QCOMPARE(child<QLineEdit>(window, "lineEdit_addBacks")->text(), QStringLiteral("tr:无"));
-    QCOMPARE(child<QLabel>(window, "label")->text(), QStringLiteral("tr:当前位置"));
+    QCOMPARE(rig.button("pushButton_4")->text(), QStringLiteral("tr:添加"));
+    QCOMPARE(rig.field("lineEdit_addBacks")->text(), QStringLiteral("tr:无"));
+    QCOMPARE(rig.child<QLabel>("label")->text(), QStringLiteral("tr:当前位置"));
     // The window's own texts are set as they are.
-    QCOMPARE(window.windowTitle(), QStringLiteral("鼠标连点器"));
-    QCOMPARE(table(window)->horizontalHeaderItem(0)->text(), QStringLiteral("x坐标"));
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("鼠标连点器"));
+    QCOMPARE(rig.table()->horizontalHeaderItem(0)->text(), QStringLiteral("x坐标"));
 }
 
 void TestWidget::addAppendsTheEnteredPoint_data()
@@ -273,35 +275,31 @@ void TestWidget::addAppendsTheEnteredPoint()
 {
     QFETCH(QStringList, typed);
     QFETCH(ClickPoint, expected);
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
-    addPoint(window, typed[0], typed[1], typed[2], typed[3]);
-    QCOMPARE(table(window)->rowCount(), 1);
-    QCOMPARE(rowTexts(window, 0), typed); // as typed, not converted
+    Rig rig;
+    rig.addPoint(typed[0], typed[1], typed[2], typed[3]);
+    QCOMPARE(rig.table()->rowCount(), 1);
+    QCOMPARE(rig.rowTexts(0), typed); // as typed, not converted
     // The fields keep their texts: Add again appends a copy.
-    QTest::mouseClick(child<QPushButton>(window, "pushButton_4"), Qt::LeftButton);
-    QCOMPARE(table(window)->rowCount(), 2);
-    QCOMPARE(rowTexts(window, 1), typed);
+    rig.press("pushButton_4");
+    QCOMPARE(rig.table()->rowCount(), 2);
+    QCOMPARE(rig.rowTexts(1), typed);
     if (typed[3].contains(','))
         return; // a comma in a note does not survive a point file
-    QCOMPARE(pointsOf(window), (QList<ClickPoint>{expected, expected}));
+    QCOMPARE(rig.points(), (QList<ClickPoint>{expected, expected}));
 }
 
 void TestWidget::clearThenAddStartsAtRowZero()
 {
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
-    addPoint(window, "1", "2", "3", "a");
-    addPoint(window, "4", "5", "6", "b");
-    QTest::mouseClick(child<QPushButton>(window, "pushButton_5"), Qt::LeftButton);
-    QCOMPARE(table(window)->rowCount(), 0);
-    QCOMPARE(pointsOf(window), QList<ClickPoint>{});
-    QCOMPARE(child<QLineEdit>(window, "lineEdit_addBacks")->text(), QStringLiteral("b"));
-    addPoint(window, "7", "8", "9", "c");
-    QCOMPARE(rowTexts(window, 0), (QStringList{"7", "8", "9", "c"}));
-    QCOMPARE(pointsOf(window), QList<ClickPoint>{point(7, 8, 9, "c")});
+    Rig rig;
+    rig.addPoint("1", "2", "3", "a");
+    rig.addPoint("4", "5", "6", "b");
+    rig.press("pushButton_5");
+    QCOMPARE(rig.table()->rowCount(), 0);
+    QCOMPARE(rig.points(), QList<ClickPoint>{});
+    QCOMPARE(rig.field("lineEdit_addBacks")->text(), QStringLiteral("b"));
+    rig.addPoint("7", "8", "9", "c");
+    QCOMPARE(rig.rowTexts(0), (QStringList{"7", "8", "9", "c"}));
+    QCOMPARE(rig.points(), QList<ClickPoint>{point(7, 8, 9, "c")});
 }
 
 void TestWidget::editCommittedByClickingAnotherCellChangesTheEditedPoint_data()
@@ -321,13 +319,11 @@ void TestWidget::editCommittedByClickingAnotherCellChangesTheEditedPoint()
     QFETCH(int, column);
     QFETCH(QString, typed);
     QFETCH(ClickPoint, expected);
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    addPoint(window, "1", "2", "3", "a");
-    addPoint(window, "4", "5", "6", "b");
-    QTableWidget *points = table(window);
+    Rig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    rig.addPoint("1", "2", "3", "a");
+    rig.addPoint("4", "5", "6", "b");
+    QTableWidget *points = rig.table();
 
     QWidget *cells = points->viewport();
     QTest::mouseClick(cells, Qt::LeftButton, {}, cellCentre(points, 0, column));
@@ -340,47 +336,41 @@ void TestWidget::editCommittedByClickingAnotherCellChangesTheEditedPoint()
     QTest::mouseClick(cells, Qt::LeftButton, {}, cellCentre(points, 1, (column + 1) % 4));
 
     QCOMPARE(points->item(0, column)->text(), typed);
-    QCOMPARE(pointsOf(window), (QList<ClickPoint>{expected, point(4, 5, 6, "b")}));
+    QCOMPARE(rig.points(), (QList<ClickPoint>{expected, point(4, 5, 6, "b")}));
 }
 
 // The table can report a changed item that is not the current one; the change belongs to the
 // item's own point, never to the point of whichever cell is current.
 void TestWidget::changeReportedForAnotherCellGoesToThatCell()
 {
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
-    addPoint(window, "1", "2", "3", "a");
-    addPoint(window, "4", "5", "6", "b");
-    table(window)->setCurrentCell(1, 0);
-    table(window)->item(0, 2)->setText("250");
-    QCOMPARE(pointsOf(window), (QList<ClickPoint>{point(1, 2, 250, "a"), point(4, 5, 6, "b")}));
+    Rig rig;
+    rig.addPoint("1", "2", "3", "a");
+    rig.addPoint("4", "5", "6", "b");
+    rig.table()->setCurrentCell(1, 0);
+    rig.table()->item(0, 2)->setText("250");
+    QCOMPARE(rig.points(), (QList<ClickPoint>{point(1, 2, 250, "a"), point(4, 5, 6, "b")}));
 }
 
 void TestWidget::addingARowIsNotAnEdit()
 {
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
-    addPoint(window, "1", "2", "3", "a");
-    table(window)->setCurrentCell(0, 0);
-    addPoint(window, "4", "5", "6", "b");
+    Rig rig;
+    rig.addPoint("1", "2", "3", "a");
+    rig.table()->setCurrentCell(0, 0);
+    rig.addPoint("4", "5", "6", "b");
     QTemporaryDir dir;
     const QString file = dir.filePath("more.txt");
     QString error;
     QVERIFY(PointFile::write(file, {point(7, 8, 9, "c")}, &error));
-    QVERIFY(window.importPoints(file));
-    QCOMPARE(pointsOf(window),
+    QVERIFY(rig.window->importPoints(file));
+    QCOMPARE(rig.points(),
              (QList<ClickPoint>{point(1, 2, 3, "a"), point(4, 5, 6, "b"), point(7, 8, 9, "c")}));
 }
 
 void TestWidget::readOutFollowsThePointer()
 {
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
-    auto *x = child<QLineEdit>(window, "lineEdit_x");
-    auto *y = child<QLineEdit>(window, "lineEdit_y");
+    Rig rig;
+    QLineEdit *x = rig.field("lineEdit_x");
+    QLineEdit *y = rig.field("lineEdit_y");
     QCursor::setPos(1234, 56);
     QTRY_COMPARE(x->text(), QStringLiteral("1234"));
     QTRY_COMPARE(y->text(), QStringLiteral("56"));
@@ -392,11 +382,10 @@ void TestWidget::readOutFollowsThePointer()
 
 void TestWidget::readOutDrivenByMotionRestsWithThePointer()
 {
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
+    Rig rig;
+    Widget &window = *rig.window;
     window.followPointerMotion();
-    auto *x = child<QLineEdit>(window, "lineEdit_x");
+    QLineEdit *x = rig.field("lineEdit_x");
     QCursor::setPos(10, 20);
     window.pointerMoved();
     QTRY_COMPARE(x->text(), QStringLiteral("10"));
@@ -423,70 +412,61 @@ void TestWidget::readOutDrivenByMotionRestsWithThePointer()
 
 void TestWidget::startClicksAndStopEnds()
 {
-    RecordingMouse mouse;
-    {
-        Widget window(mouse);
-        window.show();
-        addPoint(window, "500", "500", "60000", "");
-        QTest::mouseClick(child<QPushButton>(window, "pushButton_6"), Qt::LeftButton);
-        QTRY_COMPARE(mouse.clickCount(), 1);
-        QCOMPARE(mouse.clicks().at(0).x, 500);
-        QCOMPARE(mouse.clicks().at(0).y, 500);
-        QTest::mouseClick(child<QPushButton>(window, "pushButton_7"), Qt::LeftButton);
-    } // the window goes while its run would still be sleeping for a minute
-    QCOMPARE(mouse.clickCount(), 1);
+    Rig rig;
+    rig.addPoint("500", "500", "60000", "");
+    rig.press("pushButton_6");
+    QTRY_COMPARE(rig.mouse.clickCount(), 1);
+    QCOMPARE(rig.mouse.clicks().at(0).x, 500);
+    QCOMPARE(rig.mouse.clicks().at(0).y, 500);
+    rig.press("pushButton_7");
+    rig.closeWindow(); // while its run would still be sleeping for a minute
+    QCOMPARE(rig.mouse.clickCount(), 1);
 }
 
 void TestWidget::hotkeysCaptureThePointerAndStopRuns()
 {
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
-    typeInto(child<QLineEdit>(window, "lineEdit_addMs"), "20");
-    typeInto(child<QLineEdit>(window, "lineEdit_addBacks"), "n");
+    Rig rig;
+    typeInto(rig.field("lineEdit_addMs"), "20");
+    typeInto(rig.field("lineEdit_addBacks"), "n");
     QCursor::setPos(321, 123);
-    window.hotkeyPressed(Hotkey::CapturePointer);
-    QCOMPARE(child<QLineEdit>(window, "lineEdit_addX")->text(), QStringLiteral("321"));
-    QCOMPARE(child<QLineEdit>(window, "lineEdit_addY")->text(), QStringLiteral("123"));
-    QCOMPARE(rowTexts(window, 0), (QStringList{"321", "123", "20", "n"}));
-    QCOMPARE(pointsOf(window), QList<ClickPoint>{point(321, 123, 20, "n")});
+    rig.window->hotkeyPressed(Hotkey::CapturePointer);
+    QCOMPARE(rig.field("lineEdit_addX")->text(), QStringLiteral("321"));
+    QCOMPARE(rig.field("lineEdit_addY")->text(), QStringLiteral("123"));
+    QCOMPARE(rig.rowTexts(0), (QStringList{"321", "123", "20", "n"}));
+    QCOMPARE(rig.points(), QList<ClickPoint>{point(321, 123, 20, "n")});
 
-    QTest::mouseClick(child<QPushButton>(window, "pushButton_6"), Qt::LeftButton);
-    QTRY_VERIFY(mouse.clickCount() >= 2);
-    window.hotkeyPressed(Hotkey::StopRuns);
-    const int atStop = mouse.clickCount();
+    rig.press("pushButton_6");
+    QTRY_VERIFY(rig.mouse.clickCount() >= 2);
+    rig.window->hotkeyPressed(Hotkey::StopRuns);
+    const int atStop = rig.mouse.clickCount();
     QTest::qWait(200); // ten of the run's delays
-    QCOMPARE(mouse.clickCount(), atStop);
+    QCOMPARE(rig.mouse.clickCount(), atStop);
 
-    window.showHotkeys({"F8: taken by another program"});
-    const QString stopTip = child<QPushButton>(window, "pushButton_7")->toolTip();
+    rig.window->showHotkeys({"F8: taken by another program"});
+    const QString stopTip = rig.button("pushButton_7")->toolTip();
     QVERIFY2(stopTip.contains("F8") && stopTip.contains("taken by another program"),
              qPrintable(stopTip));
-    QVERIFY(child<QPushButton>(window, "pushButton_4")->toolTip().contains("F7"));
-    QVERIFY(child<QPushButton>(window, "pushButton_6")->toolTip().contains("F8"));
+    QVERIFY(rig.button("pushButton_4")->toolTip().contains("F7"));
+    QVERIFY(rig.button("pushButton_6")->toolTip().contains("F8"));
 }
 
 void TestWidget::importAppendsConvertedNumbers()
 {
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
+    Rig rig;
     const QString file = QStringLiteral(TESTDATA_DIR "/spaces.txt");
-    QVERIFY(window.importPoints(file));
-    QVERIFY(window.importPoints(file));
-    QCOMPARE(table(window)->rowCount(), 2);
-    QCOMPARE(rowTexts(window, 0), (QStringList{"12", "5", "0", "a"}));
-    QCOMPARE(rowTexts(window, 1), (QStringList{"12", "5", "0", "a"}));
-    QCOMPARE(pointsOf(window), (QList<ClickPoint>{point(12, 5, 0, "a"), point(12, 5, 0, "a")}));
-    QVERIFY(window.importPoints(QStringLiteral(TESTDATA_DIR "/empty.txt")));
-    QCOMPARE(table(window)->rowCount(), 2);
+    QVERIFY(rig.window->importPoints(file));
+    QVERIFY(rig.window->importPoints(file));
+    QCOMPARE(rig.table()->rowCount(), 2);
+    QCOMPARE(rig.rowTexts(0), (QStringList{"12", "5", "0", "a"}));
+    QCOMPARE(rig.rowTexts(1), (QStringList{"12", "5", "0", "a"}));
+    QCOMPARE(rig.points(), (QList<ClickPoint>{point(12, 5, 0, "a"), point(12, 5, 0, "a")}));
+    QVERIFY(rig.window->importPoints(QStringLiteral(TESTDATA_DIR "/empty.txt")));
+    QCOMPARE(rig.table()->rowCount(), 2);
 }
 
 void TestWidget::dialogsAskWithTheirCaptionsAndFilter()
 {
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
+    Rig rig;
     const auto expectDialog = [](const QString &caption) {
         return [caption](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
@@ -498,44 +478,39 @@ void TestWidget::dialogsAskWithTheirCaptionsAndFilter()
     };
     // Cancelled dialogs do nothing and say nothing: no further dialog opens.
     whenDialogOpens(expectDialog("另存为"), QDialog::Rejected);
-    QTest::mouseClick(child<QPushButton>(window, "pushButton_save"), Qt::LeftButton);
+    rig.press("pushButton_save");
     whenDialogOpens(expectDialog("打开"), QDialog::Rejected);
-    QTest::mouseClick(child<QPushButton>(window, "pushButton_import"), Qt::LeftButton);
+    rig.press("pushButton_import");
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(table(window)->rowCount(), 0);
+    QCOMPARE(rig.table()->rowCount(), 0);
 }
 
 void TestWidget::failuresAreShownNamingTheFile()
 {
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
+    Rig rig;
     const QString missing = QDir::current().filePath("no/such/dir/list.txt");
     QString shown;
     const auto keepText = [&](QDialog *dialog) {
         shown = qobject_cast<QMessageBox *>(dialog)->text();
     };
     whenDialogOpens(keepText, QDialog::Accepted);
-    QVERIFY(!window.exportPoints(missing));
+    QVERIFY(!rig.window->exportPoints(missing));
     QVERIFY2(shown.contains(QDir::toNativeSeparators(missing)), qPrintable(shown));
 
     shown.clear();
     whenDialogOpens(keepText, QDialog::Accepted);
-    QVERIFY(!window.importPoints(missing));
+    QVERIFY(!rig.window->importPoints(missing));
     QVERIFY2(shown.contains(QDir::toNativeSeparators(missing)), qPrintable(shown));
     QVERIFY(shown.contains(QLatin1String("No such file")));
-    QCOMPARE(table(window)->rowCount(), 0);
+    QCOMPARE(rig.table()->rowCount(), 0);
 }
 
 void TestWidget::closingSavesTheListToTheExitFile()
 {
-    RecordingMouse mouse;
-    {
-        Widget window(mouse);
-        window.show();
-        addPoint(window, "500", "500", "5000", "无");
-        addPoint(window, "12", "-3", "0", "");
-    }
+    Rig rig;
+    rig.addPoint("500", "500", "5000", "无");
+    rig.addPoint("12", "-3", "0", "");
+    rig.closeWindow();
     QFile exitFile("tempPoint.txt");
     QVERIFY(exitFile.open(QIODevice::ReadOnly));
     QCOMPARE(exitFile.readAll(), QString("500,500,5000,无\n12,-3,0,\n").toLocal8Bit());
@@ -544,13 +519,39 @@ void TestWidget::closingSavesTheListToTheExitFile()
 void TestWidget::failedExitSaveIsReported()
 {
     QVERIFY(QDir().mkdir("tempPoint.txt")); // a directory cannot be replaced by the list
-    RecordingMouse mouse;
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^Could not save the point list to ./tempPoint.txt: "));
-    {
-        Widget window(mouse);
-    }
+    Rig().closeWindow();
     QVERIFY(QDir().rmdir("tempPoint.txt"));
+}
+
+void TestWidget::editOpenAtTeardownIsSavedToTheExitFile_data()
+{
+    QTest::addColumn<bool>("closedFirst");
+    QTest::newRow("window still shown (a signal ends the program)") << false;
+    QTest::newRow("window closed") << true;
+}
+
+void TestWidget::editOpenAtTeardownIsSavedToTheExitFile()
+{
+    QFETCH(bool, closedFirst);
+    Rig rig;
+    rig.addPoint("1", "2", "3", "a");
+    rig.addPoint("4", "5", "6", "b");
+    QTableWidget *points = rig.table();
+    points->setFocus();
+    points->setCurrentCell(0, 3);
+    QTest::keyClick(points, Qt::Key_F2);
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    editor->selectAll();
+    typeText(editor, "typed");
+    if (closedFirst)
+        rig.window->close();
+    rig.closeWindow();
+    QFile exitFile("tempPoint.txt");
+    QVERIFY(exitFile.open(QIODevice::ReadOnly));
+    QCOMPARE(exitFile.readAll(), QByteArray("1,2,3,typed\n4,5,6,b\n"));
 }
 
 QTEST_MAIN(TestWidget)
