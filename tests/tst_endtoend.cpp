@@ -1,4 +1,5 @@
 #include "observedclicks.h"
+#include "programdriver.h"
 #include "xvfbserver.h"
 
 #include <QtTest>
@@ -21,107 +22,36 @@ private slots:
     void editOpenAtTheEndIsSaved();
 
 private:
-    bool startProgram(QProcess &program);
-    bool xdotool(const QStringList &arguments, QString *output = nullptr);
-    bool windowShown(const QString &title);
     bool focusAnotherProgram(QProcess &other);
-    bool startWithPoints(QProcess &program, const QList<QStringList> &points);
+    bool startWithPoints(const QList<QStringList> &points);
     static int clicksAfterStop(ObservedClicks &observed);
-    bool pressKeys(const QStringList &keys);
-    bool addPoint(const QStringList &fields);
-    QByteArray exitFile() const;
 
     std::unique_ptr<XvfbServer> server;
-    std::unique_ptr<QTemporaryDir> workDir;
-    QString windowId;
+    std::unique_ptr<ProgramDriver> program;
 };
 
 void TestEndToEnd::init()
 {
     server = std::make_unique<XvfbServer>(QSize(1280, 800));
-    workDir = std::make_unique<QTemporaryDir>();
     QString error;
     QVERIFY2(server->start(&error), qPrintable(error));
+    program = std::make_unique<ProgramDriver>(*server);
 }
 
 void TestEndToEnd::cleanup()
 {
+    program.reset();
     server.reset();
-    workDir.reset();
-}
-
-namespace {
-
-bool runXdotool(QProcess &tool, const QProcessEnvironment &environment,
-                const QStringList &arguments)
-{
-    tool.setProcessEnvironment(environment);
-    tool.start("xdotool", arguments);
-    return tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit &&
-           tool.exitCode() == 0;
-}
-
-} // namespace
-
-bool TestEndToEnd::windowShown(const QString &title)
-{
-    QProcess tool;
-    return runXdotool(tool, server->environment(), {"search", "--onlyvisible", "--name", title});
-}
-
-bool TestEndToEnd::xdotool(const QStringList &arguments, QString *output)
-{
-    QProcess tool;
-    if (!runXdotool(tool, server->environment(), arguments)) {
-        qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
-        return false;
-    }
-    if (output)
-        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    return true;
-}
-
-// Starts the program in the work directory and gives its window the keyboard. Focus starts in
-// the point table, the first widget of the tab order.
-bool TestEndToEnd::startProgram(QProcess &program)
-{
-    program.setProcessEnvironment(server->environment());
-    program.setWorkingDirectory(workDir->path());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(CLICKER_PATH, QStringList());
-    return program.waitForStarted() &&
-           xdotool({"search", "--sync", "--onlyvisible", "--name", "鼠标连点器"}, &windowId) &&
-           xdotool({"windowfocus", "--sync", windowId});
-}
-
-bool TestEndToEnd::pressKeys(const QStringList &keys)
-{
-    return xdotool(QStringList{"key", "--delay", "20"} + keys);
-}
-
-// From the x entry field: fill the four fields, press Add, and come back to the x field.
-bool TestEndToEnd::addPoint(const QStringList &fields)
-{
-    for (const QString &field : fields) {
-        if (!pressKeys({"ctrl+a", "BackSpace"}) || !xdotool({"type", "--delay", "20", field}) ||
-            !pressKeys({"Tab"}))
-            return false;
-    }
-    // Start, Import, Clear, Add; then back over Clear, Import, Start and the four fields.
-    QStringList back;
-    for (int i = 0; i < 7; ++i)
-        back.append("shift+Tab");
-    return pressKeys({"Tab", "Tab", "Tab", "space"}) && pressKeys(back);
 }
 
 // Starts the program and adds `points` (x, y, delay and note each) through the entry fields,
 // leaving the focus in the x field.
-bool TestEndToEnd::startWithPoints(QProcess &program, const QList<QStringList> &points)
+bool TestEndToEnd::startWithPoints(const QList<QStringList> &points)
 {
-    if (!startProgram(program) || !pressKeys({"Tab"}))
+    if (!program->start() || !program->pressKeys({"Tab"}))
         return false;
     for (const QStringList &fields : points) {
-        if (!addPoint(fields))
+        if (!program->addPoint(fields))
             return false;
     }
     return true;
@@ -149,62 +79,45 @@ bool TestEndToEnd::focusAnotherProgram(QProcess &other)
     other.setProcessEnvironment(server->environment());
     other.start("xev", {"-geometry", "200x200+400+0"});
     QString otherWindow;
-    return xdotool({"search", "--sync", "--onlyvisible", "--name", "Event Tester"}, &otherWindow) &&
-           xdotool({"windowfocus", "--sync", otherWindow});
-}
-
-QByteArray TestEndToEnd::exitFile() const
-{
-    QFile file(workDir->filePath("tempPoint.txt"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return program->xdotool({"search", "--sync", "--onlyvisible", "--name", "Event Tester"},
+                            &otherWindow) &&
+           program->xdotool({"windowfocus", "--sync", otherWindow});
 }
 
 void TestEndToEnd::windowShowsWithItsTitleAndSize()
 {
-    QProcess program;
-    QVERIFY(startProgram(program));
+    QVERIFY(program->start());
     QString title, geometry;
-    QVERIFY(xdotool({"getwindowname", windowId}, &title));
+    QVERIFY(program->xdotool({"getwindowname", program->windowId()}, &title));
     QCOMPARE(title, QStringLiteral("鼠标连点器"));
-    QVERIFY(xdotool({"getwindowgeometry", "--shell", windowId}, &geometry));
+    QVERIFY(program->xdotool({"getwindowgeometry", "--shell", program->windowId()}, &geometry));
     // The form asks for 338 x 662; the layout may need more width for the fonts at hand.
     const QRegularExpressionMatch size =
         QRegularExpression("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)").match(geometry);
     QVERIFY2(size.hasMatch(), qPrintable(geometry));
     QVERIFY2(size.captured(1).toInt() >= 338, qPrintable(geometry));
     QCOMPARE(size.captured(2).toInt(), 662);
-    program.terminate();
-    QVERIFY(program.waitForFinished());
+    QVERIFY(program->terminate());
 }
 
 void TestEndToEnd::typedPointsSurviveSigtermAndImportBringsThemBack()
 {
     const QByteArray expected = "600,300,200,first\n900,500,150,second\n";
-    {
-        QProcess program;
-        QVERIFY(startWithPoints(program,
-                                {{"600", "300", "200", "first"}, {"900", "500", "150", "second"}}));
-        program.terminate(); // SIGTERM, as a desktop logout sends
-        QVERIFY(program.waitForFinished());
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(exitFile(), expected);
-    }
-    {
-        QProcess program;
-        QVERIFY(startProgram(program));
-        // Tab over the four fields and Start to Import; the open dialog takes a file name.
-        QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
-        QString dialog;
-        QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--name", "打开"}, &dialog));
-        QVERIFY(xdotool({"windowfocus", "--sync", dialog}));
-        QVERIFY(xdotool({"type", "--delay", "20", "tempPoint.txt"}));
-        QVERIFY(pressKeys({"Return"}));
-        QTRY_VERIFY(!windowShown("打开"));
-        program.terminate();
-        QVERIFY(program.waitForFinished());
-        QCOMPARE(exitFile(), expected);
-    }
+    QVERIFY(startWithPoints({{"600", "300", "200", "first"}, {"900", "500", "150", "second"}}));
+    QVERIFY(program->terminate()); // SIGTERM, as a desktop logout sends
+    QCOMPARE(program->exitFile(), expected);
+
+    QVERIFY(program->start());
+    // Tab over the four fields and Start to Import; the open dialog takes a file name.
+    QVERIFY(program->pressKeys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+    QString dialog;
+    QVERIFY(program->xdotool({"search", "--sync", "--onlyvisible", "--name", "打开"}, &dialog));
+    QVERIFY(program->xdotool({"windowfocus", "--sync", dialog}));
+    QVERIFY(program->xdotool({"type", "--delay", "20", "tempPoint.txt"}));
+    QVERIFY(program->pressKeys({"Return"}));
+    QTRY_VERIFY(!program->windowShown("打开"));
+    QVERIFY(program->terminate());
+    QCOMPARE(program->exitFile(), expected);
 }
 
 void TestEndToEnd::startClicksThePointsInOrderUntilStop()
@@ -212,23 +125,18 @@ void TestEndToEnd::startClicksThePointsInOrderUntilStop()
     ObservedClicks observed;
     QString error;
     QVERIFY2(observed.start(*server, &error), qPrintable(error));
-    QProcess program;
     // Both points lie outside the window, so the run's clicks cannot press its own buttons.
-    QVERIFY(
-        startWithPoints(program, {{"600", "300", "150", "a"}, {"1279", "799", "150", "corner"}}));
+    QVERIFY(startWithPoints({{"600", "300", "150", "a"}, {"1279", "799", "150", "corner"}}));
     QCOMPARE(observed.count(), 0);
 
-    QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Start
+    QVERIFY(program->pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Start
     QTRY_VERIFY(observed.count() >= 4);
     const QVector<QPoint> order = {{600, 300}, {1279, 799}, {600, 300}, {1279, 799}};
     QCOMPARE(observed.positions().mid(0, 4), order);
 
-    QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Stop
+    QVERIFY(program->pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Stop
     QCOMPARE(clicksAfterStop(observed), 0);
-
-    program.terminate();
-    QVERIFY(program.waitForFinished());
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(program->terminate());
 }
 
 void TestEndToEnd::f8StopsAFastRunWhileAnotherWindowHasTheFocus()
@@ -236,9 +144,8 @@ void TestEndToEnd::f8StopsAFastRunWhileAnotherWindowHasTheFocus()
     ObservedClicks observed;
     QString error;
     QVERIFY2(observed.start(*server, &error), qPrintable(error));
-    QProcess program;
-    QVERIFY(startWithPoints(program, {{"900", "600", "0", "fast"}}));
-    QVERIFY(pressKeys({"Tab", "Tab", "Tab", "Tab", "space"})); // Start
+    QVERIFY(startWithPoints({{"900", "600", "0", "fast"}}));
+    QVERIFY(program->pressStart());
     QTRY_VERIFY(observed.count() >= 100);
 
     // Another program takes the focus; the run goes on clicking beside it.
@@ -247,32 +154,29 @@ void TestEndToEnd::f8StopsAFastRunWhileAnotherWindowHasTheFocus()
     const int beforeF8 = observed.count();
     QTRY_VERIFY(observed.count() > beforeF8 + 100);
 
-    QVERIFY(pressKeys({"F8"}));
+    QVERIFY(program->pressKeys({"F8"}));
     QCOMPARE(clicksAfterStop(observed), 0);
 
     other.kill();
     other.waitForFinished();
-    program.terminate();
-    QVERIFY(program.waitForFinished());
+    QVERIFY(program->terminate());
 }
 
 void TestEndToEnd::f7AddsThePointerPositionsInOrder()
 {
-    QProcess program;
-    QVERIFY(startProgram(program));
+    QVERIFY(program->start());
     QProcess other; // the focus stays with another program throughout
     QVERIFY(focusAnotherProgram(other));
 
     for (const QPoint position : {QPoint(1000, 100), QPoint(5, 790), QPoint(640, 400)}) {
-        QVERIFY(xdotool(
+        QVERIFY(program->xdotool(
             {"mousemove", "--sync", QString::number(position.x()), QString::number(position.y())}));
-        QVERIFY(pressKeys({"F7"}));
+        QVERIFY(program->pressKeys({"F7"}));
     }
     other.kill();
     other.waitForFinished();
-    program.terminate();
-    QVERIFY(program.waitForFinished());
-    QCOMPARE(exitFile(), QByteArray("1000,100,5000,无\n5,790,5000,无\n640,400,5000,无\n"));
+    QVERIFY(program->terminate());
+    QCOMPARE(program->exitFile(), QByteArray("1000,100,5000,无\n5,790,5000,无\n640,400,5000,无\n"));
 }
 
 void TestEndToEnd::editOpenAtTheEndIsSaved_data()
@@ -286,23 +190,20 @@ void TestEndToEnd::editOpenAtTheEndIsSaved_data()
 void TestEndToEnd::editOpenAtTheEndIsSaved()
 {
     QFETCH(bool, closeWindow);
-    QProcess program;
-    QVERIFY(startWithPoints(program, {{"600", "300", "200", "first"}}));
+    QVERIFY(startWithPoints({{"600", "300", "200", "first"}}));
     // Back to the table, over to the note and into its editor.
-    QVERIFY(pressKeys({"shift+Tab", "Right", "Right", "Right", "F2", "ctrl+a"}));
-    QVERIFY(xdotool({"type", "--delay", "20", "typed"}));
+    QVERIFY(program->pressKeys({"shift+Tab", "Right", "Right", "Right", "F2", "ctrl+a"}));
+    QVERIFY(program->xdotool({"type", "--delay", "20", "typed"}));
     if (closeWindow) {
         QProcess closer;
         closer.setProcessEnvironment(server->environment());
-        closer.start(CLOSEWINDOW_PATH, {windowId});
+        closer.start(CLOSEWINDOW_PATH, {program->windowId()});
         QVERIFY(closer.waitForFinished() && closer.exitCode() == 0);
+        QVERIFY(program->exitsCleanly());
     } else {
-        program.terminate();
+        QVERIFY(program->terminate());
     }
-    QVERIFY(program.waitForFinished());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(exitFile(), QByteArray("600,300,200,typed\n"));
+    QCOMPARE(program->exitFile(), QByteArray("600,300,200,typed\n"));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -33,17 +33,37 @@ bool ProgramDriver::start(const QProcessEnvironment &environment)
 bool ProgramDriver::terminate()
 {
     program.terminate();
+    return exitsCleanly();
+}
+
+bool ProgramDriver::exitsCleanly()
+{
     return program.waitForFinished() && program.exitStatus() == QProcess::NormalExit &&
            program.exitCode() == 0;
+}
+
+namespace {
+
+bool runXdotool(QProcess &tool, const XvfbServer &server, const QStringList &arguments)
+{
+    tool.setProcessEnvironment(server.environment());
+    tool.start("xdotool", arguments);
+    return tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
+} // namespace
+
+bool ProgramDriver::windowShown(const QString &title)
+{
+    QProcess tool;
+    return runXdotool(tool, server, {"search", "--onlyvisible", "--name", title});
 }
 
 bool ProgramDriver::xdotool(const QStringList &arguments, QString *output)
 {
     QProcess tool;
-    tool.setProcessEnvironment(server.environment());
-    tool.start("xdotool", arguments);
-    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
+    if (!runXdotool(tool, server, arguments)) {
         qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
         return false;
     }

@@ -20,8 +20,12 @@ public:
     bool start(const QProcessEnvironment &environment = {});
     // Asks the program to end as a logout does (SIGTERM); true when it exits cleanly.
     bool terminate();
+    // Waits for the program to end by itself; true when it exits cleanly.
+    bool exitsCleanly();
 
     bool xdotool(const QStringList &arguments, QString *output = nullptr);
+    // Whether a window with this title is shown now; quiet when it is not.
+    bool windowShown(const QString &title);
     bool pressKeys(const QStringList &keys);
     // From the x entry field: fills the four fields, presses Add and comes back to the x field.
     bool addPoint(const QStringList &fields);
