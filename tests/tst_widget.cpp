@@ -487,19 +487,20 @@ void TestWidget::dialogsAskWithTheirCaptionsAndFilter()
     RecordingMouse mouse;
     Widget window(mouse);
     window.show();
-    const auto expectDialog = [](const QString &caption) {
-        return [caption](QDialog *dialog) {
+    const auto expectDialog = [](const QString &caption, const QStringList &filters) {
+        return [=](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             QVERIFY(files);
             QCOMPARE(files->windowTitle(), caption);
             QCOMPARE(files->directory().absolutePath(), QDir::current().absolutePath());
-            QCOMPARE(files->nameFilters(), QStringList{"*.txt"});
+            QCOMPARE(files->nameFilters(), filters);
+            QCOMPARE(files->selectedNameFilter(), QStringLiteral("*.txt"));
         };
     };
     // Cancelled dialogs do nothing and say nothing: no further dialog opens.
-    whenDialogOpens(expectDialog("另存为"), QDialog::Rejected);
+    whenDialogOpens(expectDialog("另存为", {"*.txt"}), QDialog::Rejected);
     QTest::mouseClick(child<QPushButton>(window, "pushButton_save"), Qt::LeftButton);
-    whenDialogOpens(expectDialog("打开"), QDialog::Rejected);
+    whenDialogOpens(expectDialog("打开", {"*.txt", "所有文件 (*)"}), QDialog::Rejected);
     QTest::mouseClick(child<QPushButton>(window, "pushButton_import"), Qt::LeftButton);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(table(window)->rowCount(), 0);

@@ -1,12 +1,14 @@
 #include "widget.h"
 
 #include "desktopscreens.h"
+#include "filechoice.h"
 #include "pointfile/pointfile.h"
 #include "ui_widget.h"
 
 #include <QCursor>
 #include <QDebug>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -180,18 +182,20 @@ void Widget::on_pushButton_7_clicked()
 
 void Widget::on_pushButton_save_clicked()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("另存为"),
-                                                      QStringLiteral("."), QStringLiteral("*.txt"));
-    if (!path.isEmpty())
-        exportPoints(path);
+    const QString path = askExportFile(this, fileFolder);
+    if (path.isEmpty())
+        return;
+    fileFolder = QFileInfo(path).absolutePath();
+    exportPoints(path);
 }
 
 void Widget::on_pushButton_import_clicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开"),
-                                                      QStringLiteral("."), QStringLiteral("*.txt"));
-    if (!path.isEmpty())
-        importPoints(path);
+    const QString path = askImportFile(this, fileFolder);
+    if (path.isEmpty())
+        return;
+    fileFolder = QFileInfo(path).absolutePath();
+    importPoints(path);
 }
 
 void Widget::on_tableWidget_itemChanged(QTableWidgetItem *item)

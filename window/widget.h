@@ -68,6 +68,7 @@ private:
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
     QRect screenRect;
+    QString fileFolder = QStringLiteral("."); // where the next Export or Import dialog opens
     QTimer *posTimer;
     bool readOutFollowsMotion = false;
     QPoint shownPosition;
