@@ -16,6 +16,18 @@ QTableWidget *table(const QWidget &window)
     return widget;
 }
 
+QList<QStringList> rows(const QWidget &window)
+{
+    QList<QStringList> all;
+    for (int row = 0; row < table(window)->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < 4; ++column)
+            texts.append(table(window)->item(row, column)->text());
+        all.append(texts);
+    }
+    return all;
+}
+
 void putContents(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -27,6 +39,40 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QMimeData *localFiles(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+// Drags `data` over the point table and drops it there, with Shift held, which asks for a move.
+// Says how the window answered the enter, the move and the drop: "copy", "move" or "refused".
+QString dragOntoTable(Widget &window, const QMimeData &data,
+                      Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction)
+{
+    QWidget *target = table(window)->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &drop);
+    QStringList answers;
+    for (const QDropEvent *event :
+         std::initializer_list<const QDropEvent *>{&enter, &move, &drop}) {
+        if (!event->isAccepted())
+            answers.append("refused");
+        else
+            answers.append(event->dropAction() == Qt::CopyAction ? "copy" : "move");
+    }
+    return answers.join(' ');
 }
 
 // Hands each modal dialog that opens, in turn, to the next step, which closes it. Polls, so
@@ -92,8 +138,8 @@ DialogSteps::Step answerMessage(QMessageBox::StandardButton button, QString *sho
 
 } // namespace
 
-// The file dialogs' choices that a person cannot see from outside: where they open, and
-// replacing a file named without ".txt".
+// Point files reached by dragging them onto the window, and the file dialogs' choices that a
+// person cannot see from outside: where they open, and replacing a file named without ".txt".
 class TestWidgetFiles : public QObject
 {
     Q_OBJECT
@@ -101,6 +147,10 @@ class TestWidgetFiles : public QObject
 private slots:
     void init();
     void cleanup();
+    void droppedFilesImportInOrderAsCopies();
+    void dropOfAnythingButLocalFilesIsRefused_data();
+    void dropOfAnythingButLocalFilesIsRefused();
+    void unreadableDroppedFileIsReportedAndTheOthersImport();
     void replacingTheFileWithTxtAddedIsAskedFirst_data();
     void replacingTheFileWithTxtAddedIsAskedFirst();
     void dialogsOpenInTheFolderOfTheLastChosenFile();
@@ -117,6 +167,7 @@ void TestWidgetFiles::init()
     previousDir = QDir::currentPath();
     workDir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(workDir->path()));
+    putContents(path("first.txt"), "1,2,3,a\n4,5,6,b\n");
     putContents(path("plain"), "7,8,9,c\n");
 }
 
@@ -124,6 +175,78 @@ void TestWidgetFiles::cleanup()
 {
     QDir::setCurrent(previousDir);
     workDir.reset();
+}
+
+void TestWidgetFiles::droppedFilesImportInOrderAsCopies()
+{
+    RecordingMouse mouse;
+    Widget window(mouse);
+    window.show();
+    QVERIFY(window.importPoints(path("plain")));
+
+    const std::unique_ptr<QMimeData> data(localFiles({path("plain"), path("first.txt")}));
+    QCOMPARE(dragOntoTable(window, *data), QStringLiteral("copy copy copy"));
+    const QList<QStringList> expected = {
+        {"7", "8", "9", "c"}, {"7", "8", "9", "c"}, {"1", "2", "3", "a"}, {"4", "5", "6", "b"}};
+    QTRY_COMPARE(rows(window), expected);
+    // The list behind the table has the points too, in the same order.
+    QVERIFY(window.exportPoints(path("all.txt")));
+    QCOMPARE(contents(path("all.txt")), QByteArray("7,8,9,c\n7,8,9,c\n1,2,3,a\n4,5,6,b\n"));
+}
+
+void TestWidgetFiles::dropOfAnythingButLocalFilesIsRefused_data()
+{
+    QTest::addColumn<QStringList>("addresses"); // local paths, or full URLs
+    QTest::addColumn<Qt::DropActions>("actions");
+    const Qt::DropActions copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    QTest::newRow("web address") << QStringList{"https://example.com/first.txt"} << copyOrMove;
+    QTest::newRow("local file and web address")
+        << QStringList{"first.txt", "https://example.com/plain"} << copyOrMove;
+    QTest::newRow("folder") << QStringList{"."} << copyOrMove;
+    QTest::newRow("text, no address") << QStringList{} << copyOrMove;
+    QTest::newRow("move only") << QStringList{"first.txt"} << Qt::DropActions(Qt::MoveAction);
+}
+
+void TestWidgetFiles::dropOfAnythingButLocalFilesIsRefused()
+{
+    QFETCH(QStringList, addresses);
+    QFETCH(Qt::DropActions, actions);
+    RecordingMouse mouse;
+    Widget window(mouse);
+    window.show();
+
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &address : addresses)
+        urls.append(address.contains("://") ? QUrl(address) : QUrl::fromLocalFile(path(address)));
+    data.setUrls(urls);
+    if (urls.isEmpty())
+        data.setText(path("first.txt"));
+    QCOMPARE(dragOntoTable(window, data, actions), QStringLiteral("refused refused refused"));
+
+    // A drop taken afterwards is all that arrives: anything from the first would be ahead of it.
+    const std::unique_ptr<QMimeData> plain(localFiles({path("plain")}));
+    QCOMPARE(dragOntoTable(window, *plain), QStringLiteral("copy copy copy"));
+    QTRY_COMPARE(table(window)->rowCount(), 1);
+    QCOMPARE(rows(window), (QList<QStringList>{{"7", "8", "9", "c"}}));
+}
+
+void TestWidgetFiles::unreadableDroppedFileIsReportedAndTheOthersImport()
+{
+    RecordingMouse mouse;
+    Widget window(mouse);
+    window.show();
+    QString shown;
+    DialogSteps steps({answerMessage(QMessageBox::Ok, &shown)});
+
+    const QString missing = path("missing.txt");
+    const std::unique_ptr<QMimeData> data(localFiles({path("first.txt"), missing, path("plain")}));
+    QCOMPARE(dragOntoTable(window, *data), QStringLiteral("copy copy copy"));
+    const QList<QStringList> expected = {
+        {"1", "2", "3", "a"}, {"4", "5", "6", "b"}, {"7", "8", "9", "c"}};
+    QTRY_COMPARE(rows(window), expected);
+    QVERIFY(steps.allTaken());
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(missing)), qPrintable(shown));
 }
 
 void TestWidgetFiles::replacingTheFileWithTxtAddedIsAskedFirst_data()

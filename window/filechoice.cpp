@@ -2,9 +2,12 @@
 
 #include "pointfile/pointfile.h"
 
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
 
 QString askExportFile(QWidget *parent, const QString &folder)
 {
@@ -30,4 +33,24 @@ QString askImportFile(QWidget *parent, const QString &folder)
 {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("打开"), folder,
                                         QStringLiteral("*.txt;;所有文件 (*)"));
+}
+
+QStringList acceptLocalFiles(QDropEvent *event)
+{
+    QStringList files;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir())
+            break;
+        files.append(url.toLocalFile());
+    }
+    // Never a move: the file manager would delete the file once the drop is done.
+    if (urls.isEmpty() || files.size() != urls.size() ||
+        !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return {};
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return files;
 }

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
@@ -33,6 +34,7 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("鼠标连点器"));
+    setAcceptDrops(true);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
@@ -146,6 +148,31 @@ void Widget::changeEvent(QEvent *event)
             resumeReadOut();
     }
     QWidget::changeEvent(event);
+}
+
+void Widget::dragEnterEvent(QDragEnterEvent *event)
+{
+    acceptLocalFiles(event);
+}
+
+void Widget::dragMoveEvent(QDragMoveEvent *event)
+{
+    acceptLocalFiles(event);
+}
+
+void Widget::dropEvent(QDropEvent *event)
+{
+    const QStringList files = acceptLocalFiles(event);
+    if (files.isEmpty())
+        return;
+    // Once the drop is over: a warning box must not keep the file manager waiting.
+    QMetaObject::invokeMethod(
+        this,
+        [this, files] {
+            for (const QString &file : files)
+                importPoints(file);
+        },
+        Qt::QueuedConnection);
 }
 
 void Widget::resumeReadOut()
