@@ -3,6 +3,7 @@
 #include "atomicwrite.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
@@ -79,6 +80,14 @@ std::optional<QList<ClickPoint>> read(const QString &path, const QRect &screen, 
         return std::nullopt;
     }
     return points;
+}
+
+QString withTxtSuffix(const QString &name)
+{
+    const QFileInfo file(name);
+    if (file.fileName().contains(QLatin1Char('.')) || file.exists())
+        return name;
+    return name + QStringLiteral(".txt");
 }
 
 } // namespace PointFile

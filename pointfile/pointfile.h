@@ -23,4 +23,8 @@ QList<ClickPoint> readPoints(QTextStream &in, const QRect &screen);
 // The file's points, or nothing with the reason when it cannot be read.
 std::optional<QList<ClickPoint>> read(const QString &path, const QRect &screen, QString *error);
 
+// The file a list saved under `name` goes to: `name` with ".txt" added, unless its file name has
+// a suffix already or names a file that exists.
+QString withTxtSuffix(const QString &name);
+
 } // namespace PointFile

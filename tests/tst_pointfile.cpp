@@ -46,6 +46,8 @@ private slots:
     void badInputNeverCrashes_data();
     void badInputNeverCrashes();
     void aFiftyMegabyteLine();
+    void txtSuffixOnlyForANewNameWithoutOne_data();
+    void txtSuffixOnlyForANewNameWithoutOne();
 
 private:
     QTemporaryDir dir;
@@ -234,6 +236,29 @@ void TestPointFile::aFiftyMegabyteLine()
     QCOMPARE(points->at(0).x, 0);
     QCOMPARE(points->at(0).note, QStringLiteral("note"));
     QCOMPARE(points->at(1), point(3, 4, 5, "next"));
+}
+
+void TestPointFile::txtSuffixOnlyForANewNameWithoutOne_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no suffix") << QString("mylist") << QString("mylist.txt");
+    QTest::newRow("txt") << QString("mylist.txt") << QString("mylist.txt");
+    QTest::newRow("another suffix") << QString("keep.csv") << QString("keep.csv");
+    QTest::newRow("dot in the name") << QString("my.list") << QString("my.list");
+    QTest::newRow("dot only in the folder")
+        << QString("folder.d/mylist") << QString("folder.d/mylist.txt");
+    QTest::newRow("existing file without suffix") << QString("plain") << QString("plain");
+}
+
+void TestPointFile::txtSuffixOnlyForANewNameWithoutOne()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QTemporaryDir names;
+    QVERIFY(QDir(names.path()).mkdir("folder.d"));
+    putContents(names.filePath("plain"), "1,2,3,\n");
+    QCOMPARE(PointFile::withTxtSuffix(names.filePath(name)), names.filePath(expected));
 }
 
 QTEST_GUILESS_MAIN(TestPointFile)

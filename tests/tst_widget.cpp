@@ -467,19 +467,20 @@ void TestWidget::importAppendsConvertedNumbers()
 void TestWidget::dialogsAskWithTheirCaptionsAndFilter()
 {
     Rig rig;
-    const auto expectDialog = [](const QString &caption) {
-        return [caption](QDialog *dialog) {
+    const auto expectDialog = [](const QString &caption, const QStringList &filters) {
+        return [=](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             QVERIFY(files);
             QCOMPARE(files->windowTitle(), caption);
             QCOMPARE(files->directory().absolutePath(), QDir::current().absolutePath());
-            QCOMPARE(files->nameFilters(), QStringList{"*.txt"});
+            QCOMPARE(files->nameFilters(), filters);
+            QCOMPARE(files->selectedNameFilter(), QStringLiteral("*.txt"));
         };
     };
     // Cancelled dialogs do nothing and say nothing: no further dialog opens.
-    whenDialogOpens(expectDialog("另存为"), QDialog::Rejected);
+    whenDialogOpens(expectDialog("另存为", {"*.txt"}), QDialog::Rejected);
     rig.press("pushButton_save");
-    whenDialogOpens(expectDialog("打开"), QDialog::Rejected);
+    whenDialogOpens(expectDialog("打开", {"*.txt", "所有文件 (*)"}), QDialog::Rejected);
     rig.press("pushButton_import");
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(rig.table()->rowCount(), 0);

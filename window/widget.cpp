@@ -1,12 +1,15 @@
 #include "widget.h"
 
 #include "desktopscreens.h"
+#include "filechoice.h"
 #include "pointfile/pointfile.h"
 #include "ui_widget.h"
 
 #include <QCursor>
 #include <QDebug>
-#include <QFileDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -31,6 +34,7 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("鼠标连点器"));
+    setAcceptDrops(true);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
@@ -151,6 +155,31 @@ void Widget::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void Widget::dragEnterEvent(QDragEnterEvent *event)
+{
+    acceptLocalFiles(event);
+}
+
+void Widget::dragMoveEvent(QDragMoveEvent *event)
+{
+    acceptLocalFiles(event);
+}
+
+void Widget::dropEvent(QDropEvent *event)
+{
+    const QStringList files = acceptLocalFiles(event);
+    if (files.isEmpty())
+        return;
+    // Once the drop is over: a warning box must not keep the file manager waiting.
+    QMetaObject::invokeMethod(
+        this,
+        [this, files] {
+            for (const QString &file : files)
+                importPoints(file);
+        },
+        Qt::QueuedConnection);
+}
+
 void Widget::resumeReadOut()
 {
     showCursorPosition();
@@ -185,18 +214,20 @@ void Widget::on_pushButton_7_clicked()
 
 void Widget::on_pushButton_save_clicked()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("另存为"),
-                                                      QStringLiteral("."), QStringLiteral("*.txt"));
-    if (!path.isEmpty())
-        exportPoints(path);
+    const QString path = askExportFile(this, fileFolder);
+    if (path.isEmpty())
+        return;
+    fileFolder = QFileInfo(path).absolutePath();
+    exportPoints(path);
 }
 
 void Widget::on_pushButton_import_clicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开"),
-                                                      QStringLiteral("."), QStringLiteral("*.txt"));
-    if (!path.isEmpty())
-        importPoints(path);
+    const QString path = askImportFile(this, fileFolder);
+    if (path.isEmpty())
+        return;
+    fileFolder = QFileInfo(path).absolutePath();
+    importPoints(path);
 }
 
 void Widget::on_tableWidget_itemChanged(QTableWidgetItem *item)

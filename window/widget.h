@@ -48,6 +48,10 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override; // no read-out while minimised
+    // Local files dropped on the window import as Import does, in the order given.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void on_pushButton_4_clicked();      // Add
@@ -69,6 +73,7 @@ private:
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
     QRect screenRect;
+    QString fileFolder = QStringLiteral("."); // where the next Export or Import dialog opens
     QTimer *posTimer;
     bool readOutFollowsMotion = false;
     QPoint shownPosition;
