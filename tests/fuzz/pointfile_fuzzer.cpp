@@ -4,6 +4,7 @@
 #include "points/absolutescale.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QTextStream>
 
 #include <cstdint>
