@@ -17,6 +17,8 @@ private slots:
     void startClicksThePointsInOrderUntilStop();
     void f8StopsAFastRunWhileAnotherWindowHasTheFocus();
     void f7AddsThePointerPositionsInOrder();
+    void editOpenAtTheEndIsSaved_data();
+    void editOpenAtTheEndIsSaved();
 
 private:
     bool startProgram(QProcess &program);
@@ -271,6 +273,36 @@ void TestEndToEnd::f7AddsThePointerPositionsInOrder()
     program.terminate();
     QVERIFY(program.waitForFinished());
     QCOMPARE(exitFile(), QByteArray("1000,100,5000,无\n5,790,5000,无\n640,400,5000,无\n"));
+}
+
+void TestEndToEnd::editOpenAtTheEndIsSaved_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("SIGTERM") << false;
+    QTest::newRow("window closed") << true;
+}
+
+// The program ends while the user is typing into a cell: what was typed is kept.
+void TestEndToEnd::editOpenAtTheEndIsSaved()
+{
+    QFETCH(bool, closeWindow);
+    QProcess program;
+    QVERIFY(startWithPoints(program, {{"600", "300", "200", "first"}}));
+    // Back to the table, over to the note and into its editor.
+    QVERIFY(pressKeys({"shift+Tab", "Right", "Right", "Right", "F2", "ctrl+a"}));
+    QVERIFY(xdotool({"type", "--delay", "20", "typed"}));
+    if (closeWindow) {
+        QProcess closer;
+        closer.setProcessEnvironment(server->environment());
+        closer.start(CLOSEWINDOW_PATH, {windowId});
+        QVERIFY(closer.waitForFinished() && closer.exitCode() == 0);
+    } else {
+        program.terminate();
+    }
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(exitFile(), QByteArray("600,300,200,typed\n"));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -133,6 +133,8 @@ private slots:
     void failuresAreShownNamingTheFile();
     void closingSavesTheListToTheExitFile();
     void failedExitSaveIsReported();
+    void editOpenAtTeardownIsSavedToTheExitFile_data();
+    void editOpenAtTeardownIsSavedToTheExitFile();
 
 private:
     std::unique_ptr<QTemporaryDir> workDir; // each test's working directory, for the exit file
@@ -521,6 +523,35 @@ void TestWidget::failedExitSaveIsReported()
                          QRegularExpression("^Could not save the point list to ./tempPoint.txt: "));
     Rig().closeWindow();
     QVERIFY(QDir().rmdir("tempPoint.txt"));
+}
+
+void TestWidget::editOpenAtTeardownIsSavedToTheExitFile_data()
+{
+    QTest::addColumn<bool>("closedFirst");
+    QTest::newRow("window still shown (a signal ends the program)") << false;
+    QTest::newRow("window closed") << true;
+}
+
+void TestWidget::editOpenAtTeardownIsSavedToTheExitFile()
+{
+    QFETCH(bool, closedFirst);
+    Rig rig;
+    rig.addPoint("1", "2", "3", "a");
+    rig.addPoint("4", "5", "6", "b");
+    QTableWidget *points = rig.table();
+    points->setFocus();
+    points->setCurrentCell(0, 3);
+    QTest::keyClick(points, Qt::Key_F2);
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    editor->selectAll();
+    typeText(editor, "typed");
+    if (closedFirst)
+        rig.window->close();
+    rig.closeWindow();
+    QFile exitFile("tempPoint.txt");
+    QVERIFY(exitFile.open(QIODevice::ReadOnly));
+    QCOMPARE(exitFile.readAll(), QByteArray("1,2,3,typed\n4,5,6,b\n"));
 }
 
 QTEST_MAIN(TestWidget)

@@ -54,6 +54,11 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
 
 Widget::~Widget()
 {
+    // An edit still open in a cell counts, as leaving the cell would have made it count. After
+    // that nothing from the table may reach this window: its members go before QWidget's
+    // teardown hides the table, which would commit an editor again.
+    commitOpenEdit();
+    ui->tableWidget_Note->disconnect(this);
     runner.stop();
     QString error;
     if (!PointFile::write(exitFile, pointList.points(), &error))
@@ -227,6 +232,18 @@ void Widget::showCursorPosition()
     if (readOutFollowsMotion && position == shownPosition)
         posTimer->stop();
     shownPosition = position;
+}
+
+void Widget::commitOpenEdit()
+{
+    QTableWidget *table = ui->tableWidget_Note;
+    QAbstractItemDelegate *delegate = table->itemDelegate();
+    // Editors are children of the viewport; the table takes a commit only from its own editors
+    // and ignores any other widget.
+    const QList<QWidget *> editors =
+        table->viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : editors)
+        emit delegate->commitData(editor);
 }
 
 void Widget::appendRows(const QList<QStringList> &rows)

@@ -64,6 +64,7 @@ private:
     void showCursorPosition();
     void resumeReadOut();
     void appendRows(const QList<QStringList> &rows);
+    void commitOpenEdit();
 
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
