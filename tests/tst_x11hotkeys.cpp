@@ -33,9 +33,17 @@ public:
 
     void press(KeySym key)
     {
-        const KeyCode code = XKeysymToKeycode(display, key);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        hold(key);
+        release(key);
+    }
+    void hold(KeySym key)
+    {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+        XSync(display, False);
+    }
+    void release(KeySym key)
+    {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
         XSync(display, False);
     }
     void moveTo(int x, int y)
@@ -78,6 +86,7 @@ private slots:
     void cleanup();
     void hotkeysAndMotionWatchOutliveSignals();
     void aKeyHeldByAnotherProgramIsReportedAsTaken();
+    void aKeyHeldDownCountsOnce();
 
 private:
     std::unique_ptr<XvfbServer> server;
@@ -145,6 +154,25 @@ void TestX11Hotkeys::aKeyHeldByAnotherProgramIsReportedAsTaken()
     QVERIFY(hotkeys); // F7 still works
     other.press(XK_F7);
     QTRY_COMPARE(presses.f7.load(), 1);
+}
+
+// The server repeats a key held down as releases and presses; F7 held for a while adds one
+// point, not dozens.
+void TestX11Hotkeys::aKeyHeldDownCountsOnce()
+{
+    Presses presses;
+    std::vector<std::string> unavailable;
+    const std::unique_ptr<HotkeyListener> hotkeys =
+        listenForHotkeys(presses.counter(), unavailable);
+    QVERIFY(hotkeys);
+    OtherClient other(*server);
+    QVERIFY(other.connected());
+    other.hold(XK_F7);
+    QTest::qWait(1500); // the key is held: past the server's repeat delay, and many repeats
+    other.release(XK_F7);
+    other.press(XK_F8); // comes after every repeat of F7
+    QTRY_COMPARE(presses.f8.load(), 1);
+    QCOMPARE(presses.f7.load(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestX11Hotkeys)

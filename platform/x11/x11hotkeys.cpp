@@ -21,7 +21,6 @@ struct GrabbedKey
 {
     Hotkey key;
     xcb_keycode_t keycode;
-    xcb_timestamp_t lastRelease = 0;
 };
 
 // The X server's own name of a core protocol error.
@@ -98,12 +97,15 @@ private:
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             return;
         const auto *keyEvent = reinterpret_cast<const xcb_key_press_event_t *>(event);
-        for (GrabbedKey &grabbed : keys) {
-            if (grabbed.keycode != keyEvent->detail)
-                continue;
-            if (type == XCB_KEY_RELEASE)
-                grabbed.lastRelease = keyEvent->time;
-            else if (keyEvent->time != grabbed.lastRelease) // not a key held down repeating
+        // A key held down repeats as a release and a press with the same time, one right after
+        // the other. Two real presses may share a millisecond too, but never as such a pair.
+        const bool repeat = type == XCB_KEY_PRESS && previous.release &&
+                            previous.keycode == keyEvent->detail && previous.time == keyEvent->time;
+        previous = {keyEvent->detail, keyEvent->time, type == XCB_KEY_RELEASE};
+        if (type != XCB_KEY_PRESS || repeat)
+            return;
+        for (const GrabbedKey &grabbed : keys) {
+            if (grabbed.keycode == keyEvent->detail)
                 pressed(grabbed.key);
         }
     }
@@ -111,6 +113,12 @@ private:
     std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> connection;
     std::vector<GrabbedKey> keys;
     std::function<void(Hotkey)> pressed;
+    struct
+    {
+        xcb_keycode_t keycode = 0;
+        xcb_timestamp_t time = 0;
+        bool release = false;
+    } previous;                // the latest key event
     ConnectionWatcher watcher; // last: it stops before the rest goes
 };
 
