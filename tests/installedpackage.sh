@@ -16,6 +16,8 @@ trap cleanup EXIT
 
 (cd "$build_dir" && cpack -B "$scratch/package" >/dev/null)
 dpkg -x "$scratch"/package/clicker_*.deb "$scratch/root"
+cmp "$scratch/root/usr/share/doc/clicker/copyright" "$(dirname "$0")/../LICENSE" ||
+    { echo "the package's /usr/share/doc/clicker/copyright is not the licence"; exit 1; }
 
 # Without a display it says so, and how to start it on a virtual one.
 status=0
