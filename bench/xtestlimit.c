@@ -6,9 +6,9 @@
 #include <X11/Xlib.h>
 /* Xlib.h first: the extension headers build on its types. */
 
-#include <X11/extensions/XTest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <X11/extensions/XTest.h>
 
 int main(int argc, char **argv)
 {

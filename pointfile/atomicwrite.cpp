@@ -1,20 +1,14 @@
 #include "atomicwrite.h"
 
+#include "durablereplace.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <filesystem>
-#include <system_error>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
-std::filesystem::path nativePath(const QString &path)
+NativePath nativePath(const QString &path)
 {
 #ifdef Q_OS_WIN
     return path.toStdWString();
@@ -23,18 +17,9 @@ std::filesystem::path nativePath(const QString &path)
 #endif
 }
 
-bool syncToDisk(QFileDevice &file)
-{
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return fsync(file.handle()) == 0;
-#endif
-}
-
 } // namespace
 
-bool writeAtomically(const QString &path, const std::function<bool(QIODevice &)> &fill,
+bool writeAtomically(const QString &path, const std::function<bool(QIODevice &, QString *)> &fill,
                      QString *error)
 {
     const QFileInfo target(path);
@@ -49,20 +34,34 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice &)>
         target.isFile() && !target.isSymLink()
             ? target.permissions()
             : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (!fill(temporary) || !temporary.flush() || !temporary.setPermissions(permissions)) {
+    // The content is made in memory and written here: a file device that runs out of space
+    // part way through a write does not always keep the system's reason.
+    QByteArray content;
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::WriteOnly);
+    QString fillError;
+    if (!fill(buffer, &fillError)) {
+        *error = fillError.isEmpty() ? QStringLiteral("the content to write could not be made")
+                                     : fillError;
+        return false;
+    }
+    if (const int code =
+            writeAll(temporary.handle(), content.constData(), size_t(content.size()))) {
+        *error = qt_error_string(code);
+        return false;
+    }
+    if (!temporary.setPermissions(permissions)) {
         *error = temporary.errorString();
         return false;
     }
-    if (!syncToDisk(temporary)) {
-        *error = qt_error_string();
+    if (const int code = syncFile(temporary.handle())) {
+        *error = qt_error_string(code);
         return false;
     }
     temporary.close();
 
-    std::error_code renameError;
-    std::filesystem::rename(nativePath(temporary.fileName()), nativePath(path), renameError);
-    if (renameError) {
-        *error = QString::fromStdString(renameError.message());
+    if (const int code = replaceDurably(nativePath(temporary.fileName()), nativePath(path))) {
+        *error = qt_error_string(code);
         return false;
     }
     temporary.setAutoRemove(false);

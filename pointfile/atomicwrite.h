@@ -6,9 +6,12 @@
 
 class QIODevice;
 
-// Writes a new file beside `path` through `fill`, makes it durable and then renames it over
-// `path`, so that readers see either the old content or the whole new one. A symbolic link at
-// `path` is replaced, never written through. On failure (`fill` returned false, or any step
-// failed) `path` is untouched and `error` says why.
-bool writeAtomically(const QString &path, const std::function<bool(QIODevice &)> &fill,
+// Writes what `fill` puts into the device it is given to a new file beside `path`, makes it
+// durable, renames it over `path` and makes the rename durable too, so that readers see either
+// the old content or the whole new one, also after a crash. A symbolic link at `path` is
+// replaced, never written through. `fill` returns false when it fails, with the reason in its
+// `error`. On failure `error` says why, and `path` is untouched, except when only the last step
+// failed: then it holds the new content, which may not survive a power cut.
+bool writeAtomically(const QString &path,
+                     const std::function<bool(QIODevice &device, QString *error)> &fill,
                      QString *error);

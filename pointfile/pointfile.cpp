@@ -34,12 +34,15 @@ bool write(const QString &path, const QList<ClickPoint> &points, QString *error)
 {
     return writeAtomically(
         path,
-        [&](QIODevice &device) {
+        [&](QIODevice &device, QString *fillError) {
             QTextStream out(&device); // no byte-order mark
             useLocaleEncoding(out);
             writePoints(out, points);
             out.flush();
-            return out.status() == QTextStream::Ok;
+            if (out.status() == QTextStream::Ok)
+                return true;
+            *fillError = QStringLiteral("the points could not be turned into text");
+            return false;
         },
         error);
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config dpkg-dev
+    cmake ninja-build g++ pkg-config dpkg-dev file git
     qtbase5-dev qtbase5-dev-tools
     qt6-base-dev qt6-base-dev-tools
     libx11-dev libxtst-dev libxi-dev libxcb1-dev

@@ -28,15 +28,31 @@ ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=print_stacktra
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     suite build/tsan "-L threads" -DCLICKER_SANITIZE=thread
 
-echo "=== Windows backend (mingw-w64)"
-for source in platform/win/*.cpp platform/hotkeyname.cpp; do
-    x86_64-w64-mingw32-g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -I. -c "$source" \
-        -o /dev/null
+echo "=== Windows side (mingw-w64)"
+# Compiled, never linked: there is no Qt for Windows here. The sources that need no Qt are
+# compiled as they are; app/main.cpp (with the headers it includes) and pointfile/atomicwrite.cpp
+# against the stand-ins in tests/mingw. The rest (window/, run/, points/, pointfile/pointfile.cpp)
+# is Qt throughout with no Windows branch of its own, and only the builds above compile it. The
+# posix thread model: the program's runs use std::thread, which the win32 one lacks.
+mingw=(x86_64-w64-mingw32-g++-posix -std=c++17 -Wall -Wextra -Wpedantic -Werror -I.)
+plain=(platform/win/*.cpp platform/hotkeyname.cpp pointfile/win/*.cpp)
+standins=(app/main.cpp pointfile/atomicwrite.cpp)
+for source in "${plain[@]}"; do
+    "${mingw[@]}" -c "$source" -o /dev/null
 done
-echo "compiled: $(ls platform/win/*.cpp | tr '\n' ' ')"
+for source in "${standins[@]}"; do
+    "${mingw[@]}" -Itests/mingw/qt -c "$source" -o /dev/null
+done
+echo "compiled: ${plain[*]} ${standins[*]} (the last two with Qt stand-ins)"
 
 scripts/fuzz.sh 30
 
 echo "=== format"
-clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.h')
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.c')
+if [ ${#sources[@]} -eq 0 ]; then
+    echo "format check: found no source files to check (is this a git checkout?)" >&2
+    exit 1
+fi
+clang-format --dry-run --Werror "${sources[@]}"
+echo "format: ${#sources[@]} files as .clang-format wants them"
 echo "all checks passed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the build in $1, unpacks it into a scratch root, starts the
-# installed program on a private Xvfb, waits for its window, ends it with SIGTERM and checks
-# that it exits cleanly and saves its list.
+# Builds the Debian package of the build in $1, unpacks it into a scratch root, checks that the
+# installed program names itself when it finds no display, starts it on a private Xvfb, waits
+# for its window, ends it with SIGTERM and checks that it exits cleanly and saves its list.
 set -euo pipefail
 build_dir=$1
 scratch=$(mktemp -d)
@@ -16,6 +16,17 @@ trap cleanup EXIT
 
 (cd "$build_dir" && cpack -B "$scratch/package" >/dev/null)
 dpkg -x "$scratch"/package/clicker_*.deb "$scratch/root"
+cmp "$scratch/root/usr/share/doc/clicker/copyright" "$(dirname "$0")/../LICENSE" ||
+    { echo "the package's /usr/share/doc/clicker/copyright is not the licence"; exit 1; }
+
+# Without a display it says so, and how to start it on a virtual one.
+status=0
+env -u DISPLAY "$scratch/root/usr/bin/clicker" 2>"$scratch/stderr" || status=$?
+if [ "$status" -ne 2 ] || ! grep -q "xvfb-run -a clicker" "$scratch/stderr"; then
+    echo "without a display the installed program exited with status $status and said:"
+    cat "$scratch/stderr"
+    exit 1
+fi
 
 start_xvfb 1024x768
 export XDG_RUNTIME_DIR="$scratch"

@@ -6,6 +6,36 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+namespace {
+
+// What each fsync() in this program was given: the path of the file or directory, and for a
+// directory the names in it at that moment.
+struct Sync
+{
+    QString path;
+    QStringList entries;
+};
+QList<Sync> syncs; // only the test's thread writes files
+
+} // namespace
+
+// Stands in for the C library's fsync() in this program, to see what is synced when.
+extern "C" int fsync(int descriptor)
+{
+    using Fsync = int (*)(int);
+    static const auto systemFsync = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+    const QString path = QFile::decodeName(
+        QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(descriptor)).toLocal8Bit());
+    const QFileInfo info(path);
+    syncs.append(
+        {path, info.isDir() ? QDir(path).entryList(QDir::Files | QDir::Hidden) : QStringList()});
+    return systemFsync(descriptor);
+}
+
 namespace {
 
 QByteArray contents(const QString &path)
@@ -39,7 +69,10 @@ private slots:
     void roundTrip();
     void replacesALongerFile();
     void emptyListAndEmptyFile();
+    void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void aFullDiskIsReportedInTheSystemsWords();
+    void syncsTheDirectoryAfterTheRename();
     void replacesASymbolicLinkInsteadOfWritingThroughIt();
     void keepsThePermissionsOfAReplacedFile();
     void reportsFilesThatCannotBeUsed();
@@ -138,18 +171,81 @@ void TestPointFile::emptyListAndEmptyFile()
     QVERIFY(points && points->isEmpty());
 }
 
-// A write that breaks off half way (a full disk, a killed program) must not cost the old list.
+// A write that breaks off half way (a full disk, a killed program) must not cost the old list,
+// and says why it failed.
+void TestPointFile::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("with a reason") << "the list is too long"
+                                   << "the list is too long";
+    QTest::newRow("without one") << ""
+                                 << "the content to write could not be made";
+}
+
 void TestPointFile::failedWriteKeepsTheOldFile()
 {
+    QFETCH(QString, reason);
+    QFETCH(QString, reported);
     QTemporaryDir here;
     const QString path = here.filePath("list.txt");
     putContents(path, "1,2,3,old\n");
     QString error;
     const bool written = writeAtomically(
-        path, [](QIODevice &device) { return device.write("4,5,") > 0 && false; }, &error);
+        path,
+        [&](QIODevice &device, QString *fillError) {
+            *fillError = reason;
+            return device.write("4,5,") > 0 && false;
+        },
+        &error);
     QVERIFY(!written);
+    QCOMPARE(error, reported);
     QCOMPARE(contents(path), QByteArray("1,2,3,old\n"));
     QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.txt"});
+}
+
+// The disk fills up in the middle of the list (here: the process may write no more than 4 KiB
+// to a file): the system's own words say so.
+void TestPointFile::aFullDiskIsReportedInTheSystemsWords()
+{
+    QTemporaryDir here;
+    const QString path = here.filePath("list.txt");
+    putContents(path, "1,2,3,old\n");
+    QList<ClickPoint> points;
+    for (int i = 0; i < 10000; ++i)
+        points.append(point(i, i, i, "note"));
+
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previousLimit;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QString error;
+    const bool written = PointFile::write(path, points, &error);
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!written);
+    QCOMPARE(error, qt_error_string(EFBIG));
+    QCOMPARE(contents(path), QByteArray("1,2,3,old\n"));
+}
+
+// Only once the directory is on the disk does the new name last through a power cut.
+void TestPointFile::syncsTheDirectoryAfterTheRename()
+{
+    QTemporaryDir here;
+    const QString path = here.filePath("list.txt");
+    putContents(path, "1,2,3,old\n");
+    syncs.clear();
+    QString error;
+    QVERIFY2(PointFile::write(path, {point(4, 5, 6, "new")}, &error), qPrintable(error));
+    QVERIFY(!syncs.isEmpty());
+    const Sync last = syncs.last();
+    QCOMPARE(last.path, QFileInfo(here.path()).canonicalFilePath());
+    // By then the new file had its name and the temporary one was gone.
+    QCOMPARE(last.entries, QStringList{"list.txt"});
+    QCOMPARE(contents(path), QByteArray("4,5,6,new\n"));
 }
 
 void TestPointFile::replacesASymbolicLinkInsteadOfWritingThroughIt()

@@ -128,6 +128,8 @@ private slots:
     void readOutDrivenByMotionRestsWithThePointer();
     void startClicksAndStopEnds();
     void hotkeysCaptureThePointerAndStopRuns();
+    void tooltipsPromiseOnlyTheHotkeysThatWork_data();
+    void tooltipsPromiseOnlyTheHotkeysThatWork();
     void importAppendsConvertedNumbers();
     void dialogsAskWithTheirCaptionsAndFilter();
     void failuresAreShownNamingTheFile();
@@ -441,13 +443,39 @@ void TestWidget::hotkeysCaptureThePointerAndStopRuns()
     const int atStop = rig.mouse.clickCount();
     QTest::qWait(200); // ten of the run's delays
     QCOMPARE(rig.mouse.clickCount(), atStop);
+}
 
-    rig.window->showHotkeys({"F8: taken by another program"});
+// The tooltips name the hotkeys that work, and the reasons of those that do not.
+void TestWidget::tooltipsPromiseOnlyTheHotkeysThatWork_data()
+{
+    QTest::addColumn<QStringList>("unavailable");
+    QTest::addColumn<bool>("f7Works");
+    QTest::addColumn<bool>("f8Works");
+    QTest::newRow("both") << QStringList() << true << true;
+    QTest::newRow("F8 taken") << QStringList{"F8: taken by another program"} << true << false;
+    QTest::newRow("no thread for either")
+        << QStringList{"F7: cannot start a thread: Not enough memory, code 8",
+                       "F8: cannot start a thread: Not enough memory, code 8"}
+        << false << false;
+}
+
+void TestWidget::tooltipsPromiseOnlyTheHotkeysThatWork()
+{
+    QFETCH(QStringList, unavailable);
+    QFETCH(bool, f7Works);
+    QFETCH(bool, f8Works);
+    Rig rig;
+    rig.window->showHotkeys(unavailable);
+    const QString addTip = rig.button("pushButton_4")->toolTip();
+    const QString startTip = rig.button("pushButton_6")->toolTip();
     const QString stopTip = rig.button("pushButton_7")->toolTip();
-    QVERIFY2(stopTip.contains("F8") && stopTip.contains("taken by another program"),
-             qPrintable(stopTip));
-    QVERIFY(rig.button("pushButton_4")->toolTip().contains("F7"));
-    QVERIFY(rig.button("pushButton_6")->toolTip().contains("F8"));
+    QCOMPARE(addTip.contains("按 F7"), f7Works);
+    QCOMPARE(startTip.contains("按 F8"), f8Works);
+    QCOMPARE(stopTip.contains("F8，在任何窗口中可用"), f8Works);
+    for (const QString &reason : unavailable) {
+        for (const QString &tip : {addTip, startTip, stopTip})
+            QVERIFY2(tip.contains(reason), qPrintable(tip));
+    }
 }
 
 void TestWidget::importAppendsConvertedNumbers()

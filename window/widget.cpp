@@ -15,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString exitFile = QStringLiteral("./tempPoint.txt");
@@ -115,14 +117,26 @@ void Widget::hotkeyPressed(Hotkey key)
 
 void Widget::showHotkeys(const QStringList &unavailable)
 {
+    // A reason names its key first ("F8: ..."); the tooltips promise only the keys that work.
+    const auto works = [&](const char *key) {
+        const QString prefix = QLatin1String(key) + QLatin1Char(':');
+        return std::none_of(unavailable.begin(), unavailable.end(),
+                            [&](const QString &reason) { return reason.startsWith(prefix); });
+    };
     const QString notAvailable = unavailable.isEmpty() ? QString()
                                                        : QStringLiteral("\n不可用的热键：") +
                                                              unavailable.join(QStringLiteral("；"));
-    ui->pushButton_6->setToolTip(QStringLiteral("开始点击；在任何窗口中按 F8 停止") + notAvailable);
-    ui->pushButton_7->setToolTip(QStringLiteral("停止所有点击（F8，在任何窗口中可用）") +
+    const bool stopKey = works("F8");
+    ui->pushButton_6->setToolTip((stopKey ? QStringLiteral("开始点击；在任何窗口中按 F8 停止")
+                                          : QStringLiteral("开始点击")) +
+                                 notAvailable);
+    ui->pushButton_7->setToolTip((stopKey ? QStringLiteral("停止所有点击（F8，在任何窗口中可用）")
+                                          : QStringLiteral("停止所有点击")) +
                                  notAvailable);
     ui->pushButton_4->setToolTip(
-        QStringLiteral("添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置") + notAvailable);
+        (works("F7") ? QStringLiteral("添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置")
+                     : QStringLiteral("添加输入的点")) +
+        notAvailable);
 }
 
 void Widget::followPointerMotion()

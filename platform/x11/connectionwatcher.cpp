@@ -1,16 +1,44 @@
 #include "connectionwatcher.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <poll.h>
+#include <system_error>
 #include <unistd.h>
 
-ConnectionWatcher::ConnectionWatcher(int connection, std::function<bool()> drain)
+namespace {
+
+void reportStop(const std::string &what, const std::string &why)
 {
-    if (::pipe(wakePipe) != 0)
+    std::fprintf(stderr, "%s stopped: %s\n", what.c_str(), why.c_str());
+}
+
+} // namespace
+
+ConnectionWatcher::ConnectionWatcher(std::string what, int connection, std::function<bool()> drain)
+{
+    if (::pipe(wakePipe) != 0) {
+        reportStop(what, "cannot make a pipe: " + std::generic_category().message(errno));
         return;
-    thread = std::thread([this, connection, drain = std::move(drain)] {
+    }
+    thread = std::thread([this, connection, drain = std::move(drain), what = std::move(what)] {
         pollfd watched[] = {{connection, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        while (drain() && ::poll(watched, 2, -1) >= 0 && !watched[1].revents) {
+        while (drain()) {
+            if (::poll(watched, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue; // a signal landed on this thread; the connection is as it was
+                reportStop(what, "waiting for the X connection failed: " +
+                                     std::generic_category().message(errno));
+                return;
+            }
+            if (watched[1].revents)
+                return;
+            if (watched[0].revents & POLLNVAL) {
+                reportStop(what, "the X connection is closed");
+                return;
+            }
         }
+        reportStop(what, "the X connection was lost");
     });
 }
 

@@ -13,6 +13,6 @@ bool desktopAvailable(std::string &why)
     const char *name = std::getenv("DISPLAY");
     why = std::string("No X display to show the window on (DISPLAY is ") +
           (name && *name ? std::string("\"") + name + "\"" : std::string("not set")) +
-          "). Start it from a desktop session, or on a virtual display: xvfb-run -a scripts/run.sh";
+          "). Start it from a desktop session, or on a virtual display: xvfb-run -a clicker";
     return false;
 }

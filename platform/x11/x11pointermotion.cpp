@@ -16,7 +16,8 @@ class X11PointerMotion final : public PointerMotionWatch
 public:
     X11PointerMotion(Display *display, int inputOpcode, std::function<void()> moved)
         : display(display, XCloseDisplay), inputOpcode(inputOpcode), moved(std::move(moved)),
-          watcher(ConnectionNumber(display), [this] { return drain(); })
+          watcher("The pointer motion watch of the position read-out", ConnectionNumber(display),
+                  [this] { return drain(); })
     {}
 
 private:

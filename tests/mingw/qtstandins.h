@@ -1,0 +1,155 @@
+#pragma once
+
+// Stand-ins for the few parts of Qt that app/main.cpp, the headers it includes and
+// pointfile/atomicwrite.cpp use, so that scripts/test.sh can compile their Windows side with
+// mingw-w64, which has no Qt. Declarations only: the files are compiled, never linked, and
+// the build on Linux checks them against the real Qt.
+
+#include <functional>
+#include <string>
+
+#ifdef _WIN32
+#define Q_OS_WIN
+#endif
+#define Q_OBJECT
+#define slots
+#define QStringLiteral(text) QString(text)
+
+class QEvent;
+
+class QLatin1String
+{
+public:
+    explicit QLatin1String(const char *text);
+};
+
+class QString
+{
+public:
+    QString();
+    QString(const char *text);
+    QString(QLatin1String text);
+    bool isEmpty() const;
+    std::wstring toStdWString() const;
+    static QString fromStdString(const std::string &text);
+};
+QString operator+(const QString &a, const QString &b);
+
+QString qt_error_string(int code);
+bool qEnvironmentVariableIsSet(const char *name);
+bool qputenv(const char *name, const char *value);
+
+template <typename T> class QList
+{
+public:
+    void append(const T &value);
+};
+template <typename T> class QVector : public QList<T>
+{};
+class QStringList : public QList<QString>
+{};
+
+class QPoint
+{
+public:
+    int x() const;
+    int y() const;
+};
+
+class QRect
+{
+public:
+    int width() const;
+    int height() const;
+};
+
+class QByteArray
+{
+public:
+    const char *constData() const;
+    int size() const;
+};
+
+namespace Qt {
+enum ConnectionType { AutoConnection, DirectConnection, QueuedConnection };
+}
+
+class QObject
+{
+public:
+    virtual ~QObject();
+};
+
+struct QMetaObject
+{
+    static bool invokeMethod(QObject *context, std::function<void()> function,
+                             Qt::ConnectionType type);
+};
+
+class QIODevice : public QObject
+{
+public:
+    enum OpenModeFlag { ReadOnly = 1, WriteOnly = 2 };
+    bool open(OpenModeFlag mode);
+    void close();
+    QString errorString() const;
+};
+
+class QBuffer : public QIODevice
+{
+public:
+    explicit QBuffer(QByteArray *bytes);
+};
+
+class QFileDevice : public QIODevice
+{
+public:
+    enum Permission { ReadOwner = 0x4000, WriteOwner = 0x2000, ReadGroup = 0x40, ReadOther = 0x4 };
+    class Permissions
+    {
+    public:
+        Permissions(int permissions);
+    };
+    int handle() const;
+    QString fileName() const;
+    bool setPermissions(Permissions permissions);
+};
+
+class QFile : public QFileDevice
+{};
+
+class QTemporaryFile : public QFile
+{
+public:
+    explicit QTemporaryFile(const QString &templateName);
+    bool open();
+    void setAutoRemove(bool remove);
+};
+
+class QFileInfo
+{
+public:
+    explicit QFileInfo(const QString &path);
+    QString absolutePath() const;
+    QString fileName() const;
+    bool isFile() const;
+    bool isSymLink() const;
+    QFile::Permissions permissions() const;
+};
+
+class QWidget : public QObject
+{
+public:
+    explicit QWidget(QWidget *parent = nullptr);
+    void show();
+
+protected:
+    virtual void changeEvent(QEvent *event);
+};
+
+class QApplication : public QObject
+{
+public:
+    QApplication(int &argc, char **argv);
+    static int exec();
+};
