@@ -26,8 +26,17 @@ namespace PointFile {
 
 void writePoints(QTextStream &out, const QList<ClickPoint> &points)
 {
-    for (const ClickPoint &point : points)
-        out << point.x << ',' << point.y << ',' << point.ms << ',' << point.note << '\n';
+    for (const ClickPoint &point : points) {
+        out << point.x << ',' << point.y << ',' << point.ms << ',';
+        // A pasted note may hold line breaks, which would end the point's line early.
+        if (point.note.contains(QLatin1Char('\n')) || point.note.contains(QLatin1Char('\r')))
+            out << QString(point.note)
+                       .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                       .replace(QLatin1Char('\r'), QLatin1Char(' '));
+        else
+            out << point.note;
+        out << '\n';
+    }
 }
 
 bool write(const QString &path, const QList<ClickPoint> &points, QString *error)

@@ -64,6 +64,7 @@ class TestPointFile : public QObject
 
 private slots:
     void writesLinesExactly();
+    void writesLineBreaksInNotesAsSpaces();
     void read_data();
     void read();
     void roundTrip();
@@ -92,6 +93,16 @@ void TestPointFile::writesLinesExactly()
     QString error;
     QVERIFY(PointFile::write(path, {point(500, 500, 5000, "无"), point(12, -3, 0, "")}, &error));
     QCOMPARE(contents(path), inLocaleEncoding("500,500,5000,无\n12,-3,0,\n"));
+}
+
+// A note pasted from several lines stays on its point's line.
+void TestPointFile::writesLineBreaksInNotesAsSpaces()
+{
+    const QString path = dir.filePath("line-breaks.txt");
+    QString error;
+    QVERIFY(
+        PointFile::write(path, {point(1, 2, 3, "a\nb\r\nc\rd"), point(4, 5, 6, "next")}, &error));
+    QCOMPARE(contents(path), QByteArray("1,2,3,a b  c d\n4,5,6,next\n"));
 }
 
 using Fields = QList<QStringList>; // x, y, ms, note of each point

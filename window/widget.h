@@ -30,6 +30,9 @@ public:
     // Stops every run and saves the list to the exit file.
     ~Widget() override;
 
+    // The points as the list holds them now.
+    QList<ClickPoint> points() const { return pointList.points(); }
+
     // What Export and Import do with the chosen file; a failure is shown in a warning box.
     bool exportPoints(const QString &path);
     bool importPoints(const QString &path);
