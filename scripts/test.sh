@@ -35,6 +35,10 @@ for source in platform/win/*.cpp platform/hotkeyname.cpp; do
 done
 echo "compiled: $(ls platform/win/*.cpp | tr '\n' ' ')"
 
+echo "=== Windows resources (mingw-w64)"
+x86_64-w64-mingw32-windres app/clicker.rc -O coff -o /dev/null
+echo "compiled: app/clicker.rc"
+
 scripts/fuzz.sh 30
 
 echo "=== format"
