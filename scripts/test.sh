@@ -19,14 +19,15 @@ suite() { # build directory, ctest arguments, extra CMake arguments...
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" $select
 }
 
-suite build/tests ""
-suite build/qt6 "" -DCLICKER_QT=6
+# The plain build also runs the Windows backend under Wine; once is enough.
+suite build/tests "" -DCLICKER_WINE_TESTS=ON
+suite build/qt6 "" -DCLICKER_QT=6 -DCLICKER_WINE_TESTS=OFF
 # Full unwinding on allocation, so leaks can be matched to the system library that made them.
 ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-    suite build/asan "" -DCLICKER_SANITIZE=address,undefined
+    suite build/asan "" -DCLICKER_SANITIZE=address,undefined -DCLICKER_WINE_TESTS=OFF
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-    suite build/tsan "-L threads" -DCLICKER_SANITIZE=thread
+    suite build/tsan "-L threads" -DCLICKER_SANITIZE=thread -DCLICKER_WINE_TESTS=OFF
 
 echo "=== Windows backend (mingw-w64)"
 for source in platform/win/*.cpp platform/hotkeyname.cpp; do
