@@ -12,6 +12,7 @@ packages=(
     fonts-noto-cjk
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64
+    wine64 xserver-xephyr
     clang-format
     "$@"
 )

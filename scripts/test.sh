@@ -19,14 +19,15 @@ suite() { # build directory, ctest arguments, extra CMake arguments...
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" $select
 }
 
-suite build/tests ""
-suite build/qt6 "" -DCLICKER_QT=6
+# The plain build also runs the Windows backend under Wine; once is enough.
+suite build/tests "" -DCLICKER_WINE_TESTS=ON
+suite build/qt6 "" -DCLICKER_QT=6 -DCLICKER_WINE_TESTS=OFF
 # Full unwinding on allocation, so leaks can be matched to the system library that made them.
 ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-    suite build/asan "" -DCLICKER_SANITIZE=address,undefined
+    suite build/asan "" -DCLICKER_SANITIZE=address,undefined -DCLICKER_WINE_TESTS=OFF
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-    suite build/tsan "-L threads" -DCLICKER_SANITIZE=thread
+    suite build/tsan "-L threads" -DCLICKER_SANITIZE=thread -DCLICKER_WINE_TESTS=OFF
 
 echo "=== Windows side (mingw-w64)"
 # Compiled, never linked: there is no Qt for Windows here. The sources that need no Qt are
@@ -44,6 +45,10 @@ for source in "${standins[@]}"; do
     "${mingw[@]}" -Itests/mingw/qt -c "$source" -o /dev/null
 done
 echo "compiled: ${plain[*]} ${standins[*]} (the last two with Qt stand-ins)"
+
+echo "=== Windows resources (mingw-w64)"
+x86_64-w64-mingw32-windres app/clicker.rc -O coff -o /dev/null
+echo "compiled: app/clicker.rc"
 
 scripts/fuzz.sh 30
 

@@ -1,0 +1,317 @@
+#include "xvfbserver.h"
+
+#include <QtTest>
+
+// The Windows backend (platform/win), built with mingw-w64 into winbackend.exe together with the
+// program's manifest, and run under Wine on private X servers. Wine's USER32 carries mouse_event
+// and RegisterHotKey through its own input path onto the X server, and winbackend.exe reports
+// what its windows and threads receive.
+
+namespace {
+
+// Several monitors for Wine: Xephyr nested in a private Xvfb, one Xephyr screen per monitor, side
+// by side in this order under Xinerama. (Wine takes monitors from RandR outputs, and Xvfb has one
+// output; those made by `xrandr --setmonitor` do not count. Xvfb's own Xinerama puts every screen
+// at 0, 0.)
+class NestedServer
+{
+public:
+    ~NestedServer()
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            if (!server.waitForFinished(5000))
+                server.kill();
+        }
+    }
+
+    bool start(const XvfbServer &host, const QList<QSize> &screens, QString *error)
+    {
+        QStringList arguments{"-displayfd", "1"};
+        for (const QSize size : screens)
+            arguments << "-screen" << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        arguments += QStringList{"+xinerama", "-nolisten", "tcp", "-noreset", "-no-host-grab"};
+        environment = host.environment();
+        server.setProcessEnvironment(environment);
+        server.start("Xephyr", arguments);
+        if (!server.waitForStarted(10000)) {
+            *error = "cannot run Xephyr: " + server.errorString();
+            return false;
+        }
+        while (!server.canReadLine()) {
+            if (!server.waitForReadyRead(20000)) {
+                *error = "Xephyr did not start: " +
+                         QString::fromLocal8Bit(server.readAllStandardError());
+                return false;
+            }
+        }
+        environment.insert("DISPLAY", ':' + QString::fromLatin1(server.readLine()).trimmed());
+        return true;
+    }
+
+    QProcessEnvironment environment;
+
+private:
+    QProcess server;
+};
+
+// winbackend.exe running under Wine, and the lines it has written.
+class WinProgram
+{
+public:
+    ~WinProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.closeWriteChannel(); // its cue to end
+            if (!process.waitForFinished(20000))
+                process.kill();
+        }
+    }
+
+    void start(const QProcessEnvironment &environment, const QStringList &arguments)
+    {
+        process.setProcessEnvironment(environment);
+        process.start(WINE64_PATH, QStringList{WINBACKEND_PATH} + arguments);
+    }
+
+    QStringList lines()
+    {
+        received += QString::fromLocal8Bit(process.readAllStandardOutput());
+        QStringList complete = received.split('\n');
+        complete.removeLast(); // not ended yet
+        for (QString &line : complete)
+            line = line.trimmed(); // a Windows console program ends its lines in \r\n
+        return complete;
+    }
+
+    // Waits until the program writes `line`; false when it ends or the time is up first.
+    bool waitForLine(const QString &line, int milliseconds = 60000)
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        while (!lines().contains(line)) {
+            if (process.state() == QProcess::NotRunning || deadline.hasExpired())
+                return false;
+            process.waitForReadyRead(int(deadline.remainingTime()));
+        }
+        return true;
+    }
+
+    // What it has written, for a failure message.
+    QString report()
+    {
+        return lines().join('\n') + '\n' + QString::fromLocal8Bit(process.readAllStandardError());
+    }
+
+    QProcess process;
+
+private:
+    QString received;
+};
+
+} // namespace
+
+class TestWinBackend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void everyPixelIsClickedExactly_data();
+    void everyPixelIsClickedExactly();
+    void hotkeysReachTheListenerWhileAnotherProgramHasTheFocus();
+    void hotkeysHeldByAnotherProgramAreReported();
+    void manifestDeclaresPerMonitorDpiAwareness();
+
+private:
+    QProcessEnvironment wine(const QProcessEnvironment &display) const;
+    bool runWine(const QProcessEnvironment &display, const QStringList &arguments);
+    bool xdotool(const QProcessEnvironment &display, const QStringList &arguments);
+
+    QTemporaryDir scratch; // Wine's prefix, and the directory where Wine's server keeps its socket
+};
+
+QProcessEnvironment TestWinBackend::wine(const QProcessEnvironment &display) const
+{
+    QProcessEnvironment environment = display;
+    environment.insert("WINEPREFIX", scratch.filePath("prefix"));
+    environment.insert("TMPDIR", scratch.filePath("tmp"));
+    environment.insert("WINEDEBUG", "-all");
+    // No offers to install .NET or the HTML engine, no menu entries for the prefix's programs.
+    environment.insert("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d");
+    return environment;
+}
+
+// Runs one of Wine's own programs (wineboot, reg) to its end; false when it fails.
+bool TestWinBackend::runWine(const QProcessEnvironment &display, const QStringList &arguments)
+{
+    QProcess program;
+    program.setProcessEnvironment(wine(display));
+    program.start(WINE64_PATH, arguments);
+    if (!program.waitForFinished(180000) || program.exitStatus() != QProcess::NormalExit ||
+        program.exitCode() != 0) {
+        qWarning() << "wine64" << arguments << "failed:" << program.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+bool TestWinBackend::xdotool(const QProcessEnvironment &display, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(display);
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+void TestWinBackend::initTestCase()
+{
+    QVERIFY(scratch.isValid());
+    QVERIFY(QDir(scratch.path()).mkdir("tmp"));
+    XvfbServer server({800, 600});
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QVERIFY(runWine(server.environment(), {"wineboot", "-i"}));
+}
+
+// Ends the Wine session, so that the next test's programs start on the next test's display.
+void TestWinBackend::cleanup()
+{
+    QProcess server;
+    server.setProcessEnvironment(wine(QProcessEnvironment::systemEnvironment()));
+    server.start(WINESERVER_PATH, {"-k"});
+    server.waitForFinished(20000);
+    server.start(WINESERVER_PATH, {"-w"});
+    server.waitForFinished(20000);
+}
+
+void TestWinBackend::everyPixelIsClickedExactly_data()
+{
+    QTest::addColumn<QList<QSize>>("screens");
+    QTest::addColumn<QStringList>("monitors"); // as Windows sees them: left top width height
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)})
+        QTest::addRow("%dx%d", size.width(), size.height())
+            << QList<QSize>{size}
+            << QStringList{
+                   QStringLiteral("0 0 %1 %2 primary").arg(size.width()).arg(size.height())};
+    // Windows puts the primary monitor's corner at 0, 0, so the other one begins at -1280.
+    QTest::newRow("two monitors, the primary on the right")
+        << QList<QSize>{{1280, 1024}, {1920, 1080}}
+        << QStringList{"-1280 0 1280 1024 secondary", "0 0 1920 1080 primary"};
+}
+
+// Every pixel of one row and one column of each monitor, and the corners, through the system
+// mouse: on the primary monitor with the primary form of mouse_event, elsewhere with the
+// virtual-desktop form.
+void TestWinBackend::everyPixelIsClickedExactly()
+{
+    QFETCH(QList<QSize>, screens);
+    QFETCH(QStringList, monitors);
+    const bool severalMonitors = screens.size() > 1;
+    QSize hostSize(0, 0);
+    for (const QSize size : screens)
+        hostSize = {hostSize.width() + size.width(), std::max(hostSize.height(), size.height())};
+    XvfbServer host(hostSize);
+    NestedServer nested;
+    QString error;
+    QVERIFY2(host.start(&error), qPrintable(error));
+    QProcessEnvironment display = host.environment();
+    if (severalMonitors) {
+        QVERIFY2(nested.start(host, screens, &error), qPrintable(error));
+        display = nested.environment;
+    }
+    // Wine is to read the monitors from Xinerama and take the last one as the primary, for this
+    // test only.
+    const QString settings = R"(HKCU\Software\Wine\X11 Driver)";
+    const auto restoreSettings = qScopeGuard([&] {
+        if (severalMonitors)
+            runWine(display, {"reg", "delete", settings, "/f"});
+    });
+    if (severalMonitors) {
+        QVERIFY(runWine(display, {"reg", "add", settings, "/v", "UseXRandR", "/d", "N", "/f"}));
+        QVERIFY(runWine(display, {"reg", "add", settings, "/v", "PrimaryMonitor", "/d",
+                                  QString::number(screens.size() - 1), "/f"}));
+    }
+
+    WinProgram program;
+    program.start(wine(display), {"clicks"});
+    QVERIFY2(program.process.waitForFinished(600000),
+             qPrintable("winbackend did not end: " + program.process.errorString()));
+    const QStringList lines = program.lines();
+    QStringList seenMonitors, faults;
+    qsizetype expectedClicks = 0;
+    for (const QString &line : lines) {
+        if (line.startsWith("monitor ")) {
+            seenMonitors.append(line.mid(8));
+            const QStringList fields = line.split(' ');
+            expectedClicks += fields[3].toInt() + fields[4].toInt() + 4;
+        } else if (line.startsWith("missed ") || line.startsWith("lost ")) {
+            faults.append(line);
+        }
+    }
+    seenMonitors.sort();
+    QVERIFY2(seenMonitors == monitors, qPrintable(program.report()));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join('\n')));
+    QCOMPARE(lines.isEmpty() ? QString() : lines.last(),
+             QStringLiteral("clicked %1 missed 0 lost 0").arg(expectedClicks));
+    QCOMPARE(program.process.exitCode(), 0);
+}
+
+// Wine hands a key to its hotkeys while one of its own windows has the keyboard focus, as
+// Windows does while any window has; with another X client's window focused, Wine sees no key.
+void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus()
+{
+    XvfbServer server({1280, 800});
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    WinProgram listener, other;
+    listener.start(wine(server.environment()), {"hotkeys"});
+    QVERIFY2(listener.waitForLine("listening"), qPrintable(listener.report()));
+    other.start(wine(server.environment()), {"window", "another program"});
+    QVERIFY2(other.waitForLine("shown"), qPrintable(other.report()));
+    QVERIFY(xdotool(server.environment(), {"search", "--sync", "--name", "another program",
+                                           "windowfocus", "--sync", "%1"}));
+
+    QVERIFY(xdotool(server.environment(), {"key", "F7"}));
+    QTRY_VERIFY_WITH_TIMEOUT(listener.lines().contains("pressed F7"), 10000);
+    QVERIFY(xdotool(server.environment(), {"key", "F8", "key", "F7"}));
+    const QStringList presses{"pressed F7", "pressed F8", "pressed F7"};
+    QTRY_COMPARE_WITH_TIMEOUT(listener.lines().filter("pressed"), presses, 10000);
+}
+
+void TestWinBackend::hotkeysHeldByAnotherProgramAreReported()
+{
+    XvfbServer server({800, 600});
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    WinProgram holder, late;
+    holder.start(wine(server.environment()), {"hotkeys"});
+    QVERIFY2(holder.waitForLine("listening"), qPrintable(holder.report()));
+    late.start(wine(server.environment()), {"hotkeys"});
+    QVERIFY2(late.waitForLine("no hotkeys"), qPrintable(late.report()));
+    const QStringList report{"unavailable F7: taken by another program",
+                             "unavailable F8: taken by another program", "no hotkeys"};
+    QCOMPARE(late.lines(), report);
+}
+
+// Wine reads the manifest from the program as Windows does; its processes are per-monitor aware
+// whatever the manifest says, so only the declaration can be checked here.
+void TestWinBackend::manifestDeclaresPerMonitorDpiAwareness()
+{
+    XvfbServer server({800, 600});
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    WinProgram program;
+    program.start(wine(server.environment()), {"manifest"});
+    QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
+    const QStringList declared{"dpiAwareness PerMonitorV2,PerMonitor", "dpiAware true/pm"};
+    QCOMPARE(program.lines(), declared);
+}
+
+QTEST_GUILESS_MAIN(TestWinBackend)
+#include "tst_winbackend.moc"

@@ -1,0 +1,240 @@
+// The program's USER32 backend on a live desktop: a Windows console program that
+// tests/tst_winbackend runs under Wine and reads. One line per report on standard output.
+//
+//   winbackend clicks        clicks one row and one column of every monitor, and its corners,
+//                            through the system mouse, and checks where each press arrives
+//   winbackend hotkeys       holds F7 and F8 and reports each press, until standard input ends
+//   winbackend window TITLE  shows a window with that title, until standard input ends
+//   winbackend manifest      reports the DPI awareness that the program's manifest declares
+
+#include "platform/hotkeys.h"
+#include "platform/mouse.h"
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void say(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+    std::putchar('\n');
+    std::fflush(stdout); // the test reads the lines as they come
+}
+
+struct Monitor
+{
+    RECT rect;
+    bool primary;
+};
+
+BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list)
+{
+    MONITORINFO info;
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info))
+        reinterpret_cast<std::vector<Monitor> *>(list)->push_back(
+            {info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    return TRUE;
+}
+
+// What the full-screen window saw of the click under way.
+struct Press
+{
+    bool down = false;
+    bool up = false;
+    POINT at{};
+};
+Press press;
+
+LRESULT CALLBACK recordPresses(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        press.at = {short(LOWORD(lParam)), short(HIWORD(lParam))};
+        ClientToScreen(window, &press.at);
+        press.down = true;
+        return 0;
+    case WM_LBUTTONUP:
+        press.up = true;
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+HWND createWindow(const wchar_t *title, DWORD style, DWORD extendedStyle, const RECT &rect)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = recordPresses;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.lpszClassName = L"winbackend";
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(extendedStyle, windowClass.lpszClassName, title, style | WS_VISIBLE,
+                           rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                           nullptr, nullptr, windowClass.hInstance, nullptr);
+}
+
+// Handles the window's messages until the press and release of one click have arrived.
+bool awaitClick()
+{
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    while (!press.up) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        if (press.up || GetTickCount64() > deadline)
+            break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    return press.down && press.up;
+}
+
+// Each axis maps on its own, so one row and one column reach every x and every y of a monitor.
+int clickEveryRowAndColumn()
+{
+    std::vector<Monitor> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, LPARAM(&monitors));
+    std::vector<POINT> pixels;
+    for (const Monitor &monitor : monitors) {
+        const RECT &r = monitor.rect;
+        say("monitor %ld %ld %ld %ld %s", r.left, r.top, r.right - r.left, r.bottom - r.top,
+            monitor.primary ? "primary" : "secondary");
+        const LONG row = (r.top + r.bottom) / 2, column = (r.left + r.right) / 2;
+        for (LONG x = r.left; x < r.right; ++x)
+            pixels.push_back({x, row});
+        for (LONG y = r.top; y < r.bottom; ++y)
+            pixels.push_back({column, y});
+        for (const POINT corner : {POINT{r.left, r.top}, POINT{r.right - 1, r.top},
+                                   POINT{r.left, r.bottom - 1}, POINT{r.right - 1, r.bottom - 1}})
+            pixels.push_back(corner);
+    }
+
+    const RECT desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                       GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    if (!createWindow(L"winbackend clicks", WS_POPUP, WS_EX_TOPMOST, desktop)) {
+        say("cannot create the window: error %lu", GetLastError());
+        return 1;
+    }
+    std::string error;
+    const std::unique_ptr<Mouse> mouse = createSystemMouse(error);
+    if (!mouse) {
+        say("no mouse: %s", error.c_str());
+        return 1;
+    }
+
+    size_t clicked = 0;
+    int missed = 0, lost = 0;
+    for (size_t i = 0; i < pixels.size() && lost < 10; ++i, ++clicked) {
+        const POINT pixel = pixels[i];
+        press = {};
+        // As the run sends them: whole clicks, and now and then a lone move, press and release.
+        if (i % 2) {
+            mouse->clickAt(pixel.x, pixel.y);
+        } else {
+            mouse->moveTo(pixel.x, pixel.y);
+            mouse->leftDown();
+            mouse->leftUp();
+        }
+        if (!awaitClick()) {
+            say("lost %ld %ld", pixel.x, pixel.y);
+            ++lost;
+        } else if (press.at.x != pixel.x || press.at.y != pixel.y) {
+            say("missed %ld %ld at %ld %ld", pixel.x, pixel.y, press.at.x, press.at.y);
+            ++missed;
+        }
+    }
+    say("clicked %zu missed %d lost %d", clicked, missed, lost);
+    return missed || lost ? 1 : 0;
+}
+
+// Blocks until the test closes this program's standard input.
+void awaitEndOfInput()
+{
+    char buffer[64];
+    DWORD read = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) &&
+           read > 0) {
+    }
+}
+
+DWORD WINAPI quitAtEndOfInput(void *mainThread)
+{
+    awaitEndOfInput();
+    PostThreadMessageW(DWORD(reinterpret_cast<uintptr_t>(mainThread)), WM_QUIT, 0, 0);
+    return 0;
+}
+
+int holdHotkeys()
+{
+    std::vector<std::string> unavailable;
+    const std::unique_ptr<HotkeyListener> listener =
+        listenForHotkeys([](Hotkey key) { say("pressed %s", hotkeyName(key)); }, unavailable);
+    for (const std::string &reason : unavailable)
+        say("unavailable %s", reason.c_str());
+    say(listener ? "listening" : "no hotkeys");
+    awaitEndOfInput();
+    return 0;
+}
+
+int showWindow(const char *title)
+{
+    std::wstring wideTitle(title, title + std::strlen(title));
+    if (!createWindow(wideTitle.c_str(), WS_OVERLAPPEDWINDOW, 0, RECT{100, 100, 500, 400})) {
+        say("cannot create the window: error %lu", GetLastError());
+        return 1;
+    }
+    const HANDLE quitter =
+        CreateThread(nullptr, 0, quitAtEndOfInput,
+                     reinterpret_cast<void *>(uintptr_t(GetCurrentThreadId())), 0, nullptr);
+    say("shown");
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    WaitForSingleObject(quitter, INFINITE);
+    CloseHandle(quitter);
+    return 0;
+}
+
+void sayManifestSetting(const wchar_t *settingsNamespace, const wchar_t *name)
+{
+    wchar_t value[128];
+    SIZE_T length = 0;
+    if (QueryActCtxSettingsW(0, nullptr, settingsNamespace, name, value, 128, &length))
+        say("%ls %ls", name, value);
+    else
+        say("%ls not declared (error %lu)", name, GetLastError());
+}
+
+int reportManifest()
+{
+    sayManifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness");
+    sayManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "clicks") == 0)
+        return clickEveryRowAndColumn();
+    if (argc == 2 && std::strcmp(argv[1], "hotkeys") == 0)
+        return holdHotkeys();
+    if (argc == 3 && std::strcmp(argv[1], "window") == 0)
+        return showWindow(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "manifest") == 0)
+        return reportManifest();
+    say("usage: winbackend clicks | hotkeys | window TITLE | manifest");
+    return 2;
+}
