@@ -89,9 +89,12 @@ public:
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!dialog || this->steps.isEmpty())
                 return;
+            // A step may wait, running the event loop: no other step may start meanwhile.
+            timer.stop();
             this->steps.takeFirst()(dialog);
             if (dialog->isVisible()) // a step that failed: the test goes on to report it
                 dialog->reject();
+            timer.start();
         });
         timer.start();
     }
@@ -109,6 +112,11 @@ DialogSteps::Step chooseFile(const QString &expectedFolder, const QString &name)
         QVERIFY(files);
         QCOMPARE(files->directory().absolutePath(), expectedFolder);
         files->selectFile(name);
+        // selectFile() leaves the name field alone while it has the focus, which it gets once
+        // the dialog is active: type the name as a user would.
+        auto *nameField = files->findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(nameField);
+        nameField->setText(name);
         dialog->accept(); // as the dialog's own button does: replacing a file would be asked here
         QVERIFY(!files->isVisible());
     };
