@@ -6,11 +6,14 @@
 
 namespace {
 
-// How far `position` lies outside `rect` (0 inside), squared.
-long long squaredDistance(QPoint position, const QRect &rect)
+// How far `position` lies outside `rect` (0 inside), squared. A point's coordinates may be
+// anything an int holds: the differences take 33 bits, and their squares more than 64.
+double squaredDistance(QPoint position, const QRect &rect)
 {
-    const long long dx = std::max({rect.left() - position.x(), 0, position.x() - rect.right()});
-    const long long dy = std::max({rect.top() - position.y(), 0, position.y() - rect.bottom()});
+    const long long x = position.x();
+    const long long y = position.y();
+    const double dx = double(std::max({rect.left() - x, 0LL, x - rect.right()}));
+    const double dy = double(std::max({rect.top() - y, 0LL, y - rect.bottom()}));
     return dx * dx + dy * dy;
 }
 
@@ -18,7 +21,8 @@ long long squaredDistance(QPoint position, const QRect &rect)
 // makes the read-out's own rounding (device pixel / scale) give the same position back.
 int deviceCoordinate(int position, int origin, int extent, double scale)
 {
-    const long long offset = std::llround((position - origin) * scale);
+    const long long offset =
+        std::llround(double(position - static_cast<long long>(origin)) * scale);
     const long long deviceExtent = std::max(std::llround(extent * scale), 1LL);
     return int(origin + std::clamp(offset, 0LL, deviceExtent - 1));
 }
@@ -30,9 +34,9 @@ DesktopLayout::DesktopLayout(QVector<Monitor> monitors) : layout(std::move(monit
 QPoint DesktopLayout::devicePixel(QPoint position) const
 {
     const Monitor *nearest = nullptr;
-    long long nearestDistance = std::numeric_limits<long long>::max();
+    double nearestDistance = std::numeric_limits<double>::infinity();
     for (const Monitor &monitor : layout) {
-        const long long distance = squaredDistance(position, monitor.geometry);
+        const double distance = squaredDistance(position, monitor.geometry);
         if (distance < nearestDistance) {
             nearest = &monitor;
             nearestDistance = distance;

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(DesktopLayout)
 Q_DECLARE_METATYPE(DesktopLayout::Monitor)
 
@@ -44,6 +46,14 @@ void TestDesktopLayout::devicePixel_data()
     QTest::newRow("one monitor, corner") << single << QPoint(1919, 1079) << QPoint(1919, 1079);
     QTest::newRow("beyond the right edge") << single << QPoint(5000, 500) << QPoint(1919, 500);
     QTest::newRow("above and left") << single << QPoint(-10, -3) << QPoint(0, 0);
+    // A point's coordinates may be any 32-bit number a user types.
+    constexpr int smallest = std::numeric_limits<int>::min();
+    constexpr int largest = std::numeric_limits<int>::max();
+    QTest::newRow("smallest int") << single << QPoint(smallest, smallest) << QPoint(0, 0);
+    QTest::newRow("largest int") << single << QPoint(largest, largest) << QPoint(1919, 1079);
+    const DesktopLayout offCorner({{QRect(100, 200, 800, 600), 1.5}});
+    QTest::newRow("smallest int, monitor off the corner")
+        << offCorner << QPoint(smallest, largest) << QPoint(100, 200 + 899);
 
     // A 3840 x 2160 monitor at 2, 1.5, 1.25: the toolkit shows it as 1920 x 1080 and so on.
     for (const double scale : {2.0, 1.5, 1.25}) {

@@ -128,6 +128,12 @@ void dropDebugMessages(QtMsgType type, const QMessageLogContext &context, const 
         testHandler(type, context, message);
 }
 
+int soakSeconds()
+{
+    return qEnvironmentVariableIsSet("SOAK_SECONDS") ? qEnvironmentVariableIntValue("SOAK_SECONDS")
+                                                     : 10;
+}
+
 struct PendingEdit
 {
     int row;
@@ -488,9 +494,7 @@ void TestSoak::soak()
                               : seedText.toULongLong();
     random.seed(seed);
     testHandler = qInstallMessageHandler(dropDebugMessages);
-    const int seconds = qEnvironmentVariableIsSet("SOAK_SECONDS")
-                            ? qEnvironmentVariableIntValue("SOAK_SECONDS")
-                            : 10;
+    const int seconds = soakSeconds();
     qInfo("seed %llu (replay with SOAK_SEED=%llu), %d s", static_cast<unsigned long long>(seed),
           static_cast<unsigned long long>(seed), seconds);
 
@@ -550,5 +554,14 @@ void TestSoak::soak()
           qPrintable(history.mid(history.size() - 3).join("; ")));
 }
 
-QTEST_MAIN(TestSoak)
+int main(int argc, char *argv[])
+{
+    // Qt Test ends a test function after five minutes unless told otherwise.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((soakSeconds() + 600) * 1000LL));
+    QApplication application(argc, argv);
+    TestSoak test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_soak.moc"
