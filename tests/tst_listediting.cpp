@@ -691,7 +691,21 @@ void TestListEditing::previousExitFileIsKept()
     QCOMPARE(fileContent(previous), QByteArray("1,2,3,yesterday\n"));
 
     // The next session keeps this one's list, and only that.
-    Rig rig("c");
+    {
+        Rig second;
+        second.add("c", 0);
+        QTRY_COMPARE(fileContent("tempPoint.txt"), pointFileOf(second));
+        QCOMPARE(fileContent(previous), firstSession);
+        second.child<QPushButton>("pushButton_5")->click(); // ends without points
+    }
+
+    // That one ended without points, and a session after it with an empty exit file keeps the
+    // copy of the list before rather than the empty one.
+    QCOMPARE(fileContent("tempPoint.txt"), QByteArray());
+    {
+        Rig blank;
+    }
+    Rig rig("d");
     QTRY_COMPARE(fileContent("tempPoint.txt"), pointFileOf(rig));
     QCOMPARE(fileContent(previous), firstSession);
 }

@@ -81,8 +81,10 @@ bool ListAutosave::keepPrevious(QString *notice, QString *logLine)
     if (previousKept)
         return true;
     const QFileInfo exitFile(path);
-    if (!exitFile.isFile()) {
-        previousKept = true; // nothing from before to keep
+    if (!exitFile.isFile() || exitFile.size() == 0) {
+        // Nothing from before worth keeping: an empty list would only push out the copy of an
+        // older one (left there by a session that ended without points).
+        previousKept = true;
         return true;
     }
     QFile previous(path);

@@ -7,8 +7,8 @@
 
 // Keeps the exit file current: a change to the list is written there within `delay`, changes
 // that come meanwhile in the same write, so a crash loses at most that much. Before this
-// session first writes it, the previous session's exit file is copied to previousPath(), so the
-// list it held can still be imported.
+// session first writes it, the previous session's exit file, unless it is empty, is copied to
+// previousPath(), so the list it held can still be imported.
 class ListAutosave : public QObject
 {
     Q_OBJECT

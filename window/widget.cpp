@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
