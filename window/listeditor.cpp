@@ -37,7 +37,7 @@ QPoint dropPosition(const QDropEvent *event)
 
 ListEditor::ListEditor(QWidget *window, QTableWidget *table, PointTable &points,
                        PointCellDelegate *cells)
-    : QObject(window), table(table), points(points), cells(cells)
+    : QObject(window), table(table), cellArea(table->viewport()), points(points), cells(cells)
 {
     deleteAction = addAction(QStringLiteral("删除"), {QKeySequence(Qt::Key_Delete)},
                              Qt::WidgetShortcut, [this] { deleteRows(); });
@@ -65,7 +65,7 @@ ListEditor::ListEditor(QWidget *window, QTableWidget *table, PointTable &points,
     table->setDragDropMode(QAbstractItemView::InternalMove);
     table->setDragDropOverwriteMode(false);
     table->setDefaultDropAction(Qt::MoveAction);
-    table->viewport()->installEventFilter(this);
+    cellArea->installEventFilter(this);
     table->installEventFilter(this);
 
     connect(&stack, &QUndoStack::indexChanged, this, &ListEditor::updateActions);
@@ -169,15 +169,15 @@ void ListEditor::redo()
 
 bool ListEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == table && event->type() == QEvent::KeyPress) {
+    // Only the events below: the table sends others while it is being destroyed.
+    if (event->type() == QEvent::KeyPress && watched == table) {
         // Alt+Up and Alt+Down reach the table when there is nothing to move; they still move
         // nothing, not even the current cell.
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
             key->modifiers() == Qt::AltModifier)
             return true;
-    }
-    if (watched == table->viewport() && event->type() == QEvent::Drop) {
+    } else if (event->type() == QEvent::Drop && watched == cellArea) {
         auto *drop = static_cast<QDropEvent *>(event);
         if (drop->source() == table) {
             // Dropped on the upper half of a row: before it; on the lower half: after it.
@@ -191,7 +191,7 @@ bool ListEditor::eventFilter(QObject *watched, QEvent *event)
             // Taken care of: the view is not to move cells, nor remove the dragged ones.
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
-            table->viewport()->update();
+            cellArea->update();
             return true;
         }
     }

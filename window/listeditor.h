@@ -52,6 +52,7 @@ private:
     void updateActions();
 
     QTableWidget *table;
+    QWidget *cellArea; // the table's viewport, which gets the drops
     PointTable &points;
     PointCellDelegate *cells;
     QUndoStack stack;
