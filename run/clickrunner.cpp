@@ -44,12 +44,17 @@ void ClickRunner::start()
     });
     finished.clear();
 
+    if (runs == 0) {
+        passes = 0;
+        clicks = 0;
+    }
     ++runs;
     threads.emplace_back([this, runGeneration = generation.load()] {
         clickLoop(runGeneration);
         std::lock_guard lock(mutex);
         --runs;
         finished.push_back(std::this_thread::get_id());
+        progressed();
     });
 }
 
@@ -64,8 +69,28 @@ void ClickRunner::stop()
 
 int ClickRunner::activeRuns() const
 {
-    std::lock_guard lock(mutex);
     return runs;
+}
+
+ClickRunner::Progress ClickRunner::takeProgress()
+{
+    // Armed before the counters are read: a run that counts after this read finds the listener
+    // armed (both are sequentially consistent), so no change goes untold.
+    progressTaken = true;
+    return {runs, passes, clicks};
+}
+
+void ClickRunner::setProgressListener(std::function<void()> listener)
+{
+    std::lock_guard lock(mutex);
+    progressListener = std::move(listener);
+}
+
+void ClickRunner::progressed()
+{
+    // A plain load first: a run clicking at full speed only reads the flag while it is down.
+    if (progressTaken.load() && progressTaken.exchange(false) && progressListener)
+        progressListener();
 }
 
 void ClickRunner::setDesktopLayout(const DesktopLayout &layout)
@@ -79,19 +104,23 @@ void ClickRunner::clickLoop(std::uint64_t runGeneration)
     using Clock = std::chrono::steady_clock;
     const auto stopped = [&] { return generation != runGeneration; };
 
+    PointList::Cursor cursor(points);
     std::unique_lock lock(mutex);
     Clock::time_point due = Clock::now();
     for (;;) {
-        int row = 0;
-        for (;; ++row) {
+        bool clicked = false;
+        for (;;) {
             // A click already due needs no timed wait, only a look at the stop state.
             if (due > Clock::now() ? wake.wait_until(lock, due, stopped) : stopped())
                 return;
-            const std::optional<ClickPoint> point = points.at(row);
+            const std::optional<ClickPoint> point = points.next(cursor);
             if (!point)
                 break;
             const QPoint pixel = desktop.devicePixel({point->x, point->y});
             mouse.clickAt(pixel.x(), pixel.y());
+            clicked = true;
+            ++clicks;
+            progressed();
 
             lock.unlock();
             qDebug("%d %d %d", point->absX, point->absY, point->ms);
@@ -104,7 +133,10 @@ void ClickRunner::clickLoop(std::uint64_t runGeneration)
                 due = now + delay; // far behind: the schedule starts again from this click
             lock.lock();
         }
-        if (row == 0) {
+        if (clicked) {
+            ++passes;
+            progressed();
+        } else {
             wake.wait(lock, [&] { return stopped() || points.size() > 0; });
             due = Clock::now();
         }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -39,11 +40,26 @@ public:
     // Runs started and not yet finished.
     int activeRuns() const;
 
+    // What the runs have done since the latest Start that found none going.
+    struct Progress
+    {
+        int runs = 0;             // runs going
+        std::uint64_t passes = 0; // passes through the list completed, by all runs together
+        std::uint64_t clicks = 0; // clicks made, by all runs together
+    };
+    // The progress now. It also arms the progress listener for the next change.
+    Progress takeProgress();
+    // Called on a run's thread when a run has clicked or ended after takeProgress(), once until
+    // the next takeProgress(); so someone showing the progress is told of it at the rate they
+    // take it, however fast the runs click. It must return quickly: a run waits for it.
+    void setProgressListener(std::function<void()> listener);
+
     // The monitors as they are now; clicks from here on use them.
     void setDesktopLayout(const DesktopLayout &layout);
 
 private:
     void clickLoop(std::uint64_t generation);
+    void progressed(); // under the lock
 
     PointList &points;
     Mouse &mouse;
@@ -57,8 +73,14 @@ private:
     // Atomic, so that a run looping with 0 ms delays sees a stop at its next check even while
     // stop() still waits for the lock.
     std::atomic<std::uint64_t> generation{0};
-    int runs = 0;
+    std::atomic<int> runs{0};              // changed under the lock, read without it
     std::vector<std::thread::id> finished; // runs whose threads are ready to be joined
+
+    // Read without the lock, so that showing them never holds up a run.
+    std::atomic<std::uint64_t> passes{0};
+    std::atomic<std::uint64_t> clicks{0};
+    std::atomic<bool> progressTaken{true}; // the listener is armed
+    std::function<void()> progressListener;
 
     std::list<std::thread> threads; // only start() and the destructor touch these
 };

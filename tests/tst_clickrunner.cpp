@@ -84,6 +84,7 @@ private slots:
     void logsOneDebugMessagePerClick();
     void clicksOfTwoRunsNeverInterleave();
     void survivesEditsAddAndClearDuringAFastRun();
+    void progressCountsAndIsToldOncePerLook();
 };
 
 void TestClickRunner::initTestCase()
@@ -367,6 +368,39 @@ void TestClickRunner::survivesEditsAddAndClearDuringAFastRun()
     QTRY_COMPARE(rig.runner.activeRuns(), 0);
     for (const RecordingMouse::Click &click : rig.mouse.clicks())
         QVERIFY(written.contains(click.x));
+}
+
+void TestClickRunner::progressCountsAndIsToldOncePerLook()
+{
+    Rig rig;
+    std::atomic<int> told{0};
+    rig.runner.setProgressListener([&] { ++told; });
+    rig.points.append({point(1, 0, 0), point(2, 0, 0), point(3, 0, 60000)});
+    rig.runner.start();
+    QTRY_COMPARE(rig.mouse.clickCount(), 3);
+    // Three clicks, told of once: nobody has looked since.
+    QCOMPARE(told.load(), 1);
+    ClickRunner::Progress progress = rig.runner.takeProgress();
+    QCOMPARE(progress.runs, 1);
+    QCOMPARE(progress.clicks, 3u);
+    QCOMPARE(progress.passes, 0u);
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    QCOMPARE(told.load(), 2); // the run's end
+    QCOMPARE(rig.runner.takeProgress().runs, 0);
+
+    // A Start with no run going counts afresh.
+    rig.points.remove({2});
+    rig.runner.start();
+    QTRY_VERIFY(rig.mouse.clickCount() >= 103);
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    progress = rig.runner.takeProgress();
+    QCOMPARE(progress.clicks, std::uint64_t(rig.mouse.clickCount() - 3));
+    // Two points a pass; the pass under way at Stop is not done.
+    QVERIFY2(progress.passes * 2 <= progress.clicks && progress.clicks <= progress.passes * 2 + 2,
+             qPrintable(
+                 QStringLiteral("%1 passes, %2 clicks").arg(progress.passes).arg(progress.clicks)));
 }
 
 QTEST_GUILESS_MAIN(TestClickRunner)

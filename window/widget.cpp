@@ -2,7 +2,12 @@
 
 #include "desktopscreens.h"
 #include "filechoice.h"
+#include "listautosave.h"
+#include "listeditor.h"
+#include "pointcelldelegate.h"
 #include "pointfile/pointfile.h"
+#include "pointtable.h"
+#include "rundisplay.h"
 #include "ui_widget.h"
 
 #include <QCursor>
@@ -12,7 +17,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,6 +59,17 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
                                       QStringLiteral("延时"), QStringLiteral("备注")});
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
+    auto *cells = new PointCellDelegate(table);
+    table->setItemDelegate(cells);
+    pointTable = new PointTable(table, pointList, screenRect, this);
+    listEditor = new ListEditor(this, table, *pointTable, cells);
+    runDisplay = new RunDisplay(runner, pointList, ui->label_runStatus, table, cells, this);
+    autosave = new ListAutosave(exitFile, pointList, this);
+    connect(pointTable, &PointTable::changed, autosave, &ListAutosave::schedule);
+    connect(pointTable, &PointTable::changed, runDisplay, &RunDisplay::refresh);
+    connect(autosave, &ListAutosave::failureChanged, this, &Widget::showSaveFailure);
+    ui->label_saveNotice->hide();
+
     connect(table, &QTableWidget::itemChanged, this, &Widget::on_tableWidget_itemChanged);
 }
 
@@ -66,10 +81,7 @@ Widget::~Widget()
     commitOpenEdit();
     ui->tableWidget_Note->disconnect(this);
     runner.stop();
-    QString error;
-    if (!PointFile::write(exitFile, pointList.points(), &error))
-        qWarning().noquote()
-            << QStringLiteral("Could not save the point list to %1: %2").arg(exitFile, error);
+    autosave->saveNow();
 }
 
 bool Widget::exportPoints(const QString &path)
@@ -93,13 +105,11 @@ bool Widget::importPoints(const QString &path)
             QStringLiteral("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    QList<QStringList> rows;
+    QList<PointTable::Row> rows;
     rows.reserve(points->size());
     for (const ClickPoint &point : *points)
-        rows.append({QString::number(point.x), QString::number(point.y), QString::number(point.ms),
-                     point.note});
-    appendRows(rows);
-    pointList.append(*points);
+        rows.append(PointTable::rowOf(point));
+    listEditor->append(rows, QStringLiteral("导入"));
     return true;
 }
 
@@ -202,28 +212,27 @@ void Widget::resumeReadOut()
 
 void Widget::on_pushButton_4_clicked()
 {
-    const QString x = ui->lineEdit_addX->text();
-    const QString y = ui->lineEdit_addY->text();
-    const QString ms = ui->lineEdit_addMs->text();
-    const QString note = ui->lineEdit_addBacks->text();
-    appendRows({{x, y, ms, note}});
-    pointList.append(ClickPoint::fromTexts(x, y, ms, note, screenRect));
+    listEditor->append(
+        {pointTable->rowFromTexts({ui->lineEdit_addX->text(), ui->lineEdit_addY->text(),
+                                   ui->lineEdit_addMs->text(), ui->lineEdit_addBacks->text()})},
+        QStringLiteral("添加"));
 }
 
 void Widget::on_pushButton_5_clicked()
 {
-    pointList.clear();
-    ui->tableWidget_Note->setRowCount(0);
+    listEditor->clear();
 }
 
 void Widget::on_pushButton_6_clicked()
 {
     runner.start();
+    runDisplay->refresh();
 }
 
 void Widget::on_pushButton_7_clicked()
 {
     runner.stop();
+    runDisplay->refresh();
 }
 
 void Widget::on_pushButton_save_clicked()
@@ -246,26 +255,7 @@ void Widget::on_pushButton_import_clicked()
 
 void Widget::on_tableWidget_itemChanged(QTableWidgetItem *item)
 {
-    // The edited item's own cell: when an edit is committed by clicking another cell, the
-    // table's current cell has already moved on.
-    const int column = item->column();
-    const QString text = item->text();
-    pointList.edit(item->row(), [&](ClickPoint &point) {
-        switch (column) {
-        case 0:
-            point.setX(numberFromText(text), screenRect);
-            break;
-        case 1:
-            point.setY(numberFromText(text), screenRect);
-            break;
-        case 2:
-            point.ms = numberFromText(text);
-            break;
-        case 3:
-            point.note = text;
-            break;
-        }
-    });
+    listEditor->cellChanged(item);
 }
 
 void Widget::showCursorPosition()
@@ -291,16 +281,8 @@ void Widget::commitOpenEdit()
         emit delegate->commitData(editor);
 }
 
-void Widget::appendRows(const QList<QStringList> &rows)
+void Widget::showSaveFailure(const QString &notice)
 {
-    QTableWidget *table = ui->tableWidget_Note;
-    // Filling cells is not a user's edit: keep it away from the edit handler.
-    const QSignalBlocker blocker(table);
-    int row = table->rowCount();
-    table->setRowCount(row + rows.size());
-    for (const QStringList &texts : rows) {
-        for (int column = 0; column < texts.size(); ++column)
-            table->setItem(row, column, new QTableWidgetItem(texts.at(column)));
-        ++row;
-    }
+    ui->label_saveNotice->setText(notice);
+    ui->label_saveNotice->setVisible(!notice.isEmpty());
 }

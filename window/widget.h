@@ -11,9 +11,13 @@
 #include <atomic>
 #include <memory>
 
+class ListAutosave;
+class ListEditor;
 class Mouse;
+class PointTable;
 class QTableWidgetItem;
 class QTimer;
+class RunDisplay;
 
 namespace Ui {
 class Widget;
@@ -70,8 +74,8 @@ private:
     void on_tableWidget_itemChanged(QTableWidgetItem *item);
     void showCursorPosition();
     void resumeReadOut();
-    void appendRows(const QList<QStringList> &rows);
     void commitOpenEdit();
+    void showSaveFailure(const QString &notice);
 
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
@@ -81,5 +85,10 @@ private:
     bool readOutFollowsMotion = false;
     QPoint shownPosition;
     std::atomic<bool> motionQueued{false}; // a pointerMoved() is on its way to the GUI thread
-    ClickRunner runner;                    // after pointList: runs end before the list goes
+    // Children of the window: they go after every member, the runs included.
+    PointTable *pointTable; // the table and pointList, changed together
+    ListEditor *listEditor; // every change to the list, with undo
+    RunDisplay *runDisplay; // what the runs are doing
+    ListAutosave *autosave; // the exit file, kept current
+    ClickRunner runner;     // after pointList: runs end before the list goes
 };

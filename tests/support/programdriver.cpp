@@ -3,9 +3,13 @@
 #include "xvfbserver.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
-ProgramDriver::ProgramDriver(const XvfbServer &server) : server(server) {}
+ProgramDriver::ProgramDriver(const XvfbServer &server, const QString &workDir)
+    : server(server), workDir(workDir.isEmpty() ? ownDir.path() : workDir)
+{}
 
 ProgramDriver::~ProgramDriver()
 {
@@ -22,7 +26,7 @@ bool ProgramDriver::start(const QProcessEnvironment &environment)
     for (const QString &name : environment.keys())
         combined.insert(name, environment.value(name));
     program.setProcessEnvironment(combined);
-    program.setWorkingDirectory(workDir.path());
+    program.setWorkingDirectory(workDir);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(CLICKER_PATH, QStringList());
     return program.waitForStarted() &&
@@ -97,8 +101,24 @@ bool ProgramDriver::pressStart()
            pressKeys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"});
 }
 
+QSize ProgramDriver::windowSize()
+{
+    QString geometry;
+    if (!xdotool({"getwindowgeometry", "--shell", window}, &geometry))
+        return {};
+    const QRegularExpressionMatch size =
+        QRegularExpression("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)").match(geometry);
+    return size.hasMatch() ? QSize(size.captured(1).toInt(), size.captured(2).toInt()) : QSize();
+}
+
+bool ProgramDriver::click(QPoint inWindow)
+{
+    return xdotool({"mousemove", "--window", window, "--sync", QString::number(inWindow.x()),
+                    QString::number(inWindow.y()), "click", "1"});
+}
+
 QByteArray ProgramDriver::exitFile() const
 {
-    QFile file(workDir.filePath("tempPoint.txt"));
+    QFile file(QDir(workDir).filePath("tempPoint.txt"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -11,17 +13,19 @@ class XvfbServer;
 class ProgramDriver
 {
 public:
-    explicit ProgramDriver(const XvfbServer &server);
+    // The program works in `workDir`, or in a directory of its own when none is given.
+    explicit ProgramDriver(const XvfbServer &server, const QString &workDir = {});
     // Ends the program if it still runs.
     ~ProgramDriver();
 
-    // Starts the program in a working directory of its own, with `environment` on top of the
-    // server's, and gives its window the keyboard. Focus starts in the point table.
+    // Starts the program with `environment` on top of the server's, and gives its window the
+    // keyboard. Focus starts in the point table.
     bool start(const QProcessEnvironment &environment = {});
     // Asks the program to end as a logout does (SIGTERM); true when it exits cleanly.
     bool terminate();
     // Waits for the program to end by itself; true when it exits cleanly.
     bool exitsCleanly();
+    QProcess &process() { return program; }
 
     bool xdotool(const QStringList &arguments, QString *output = nullptr);
     // Whether a window with this title is shown now; quiet when it is not.
@@ -31,6 +35,9 @@ public:
     bool addPoint(const QStringList &fields);
     // From the x entry field: presses Start and comes back.
     bool pressStart();
+    // The window's size, and a left click at a place in it.
+    QSize windowSize();
+    bool click(QPoint inWindow);
 
     QString windowId() const { return window; }
     QByteArray exitFile() const;
@@ -38,6 +45,7 @@ public:
 private:
     const XvfbServer &server;
     QProcess program;
-    QTemporaryDir workDir;
+    QTemporaryDir ownDir;
+    QString workDir;
     QString window;
 };

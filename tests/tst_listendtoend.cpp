@@ -1,0 +1,95 @@
+#include "programdriver.h"
+#include "xvfbserver.h"
+
+#include <QtTest>
+
+// The list editing of the real program on a private X server, driven with xdotool through the
+// keys a person would press; what the list holds is read from the exit file the program keeps
+// current.
+class TestListEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void rowKeysUndoAndClearAreInTheExitFileThatSurvivesSigkill();
+
+private:
+    QByteArray file(const QString &name) const;
+
+    std::unique_ptr<XvfbServer> server;
+    std::unique_ptr<QTemporaryDir> workDir;
+};
+
+void TestListEndToEnd::init()
+{
+    server = std::make_unique<XvfbServer>(QSize(1280, 800));
+    workDir = std::make_unique<QTemporaryDir>();
+    QString error;
+    QVERIFY2(server->start(&error), qPrintable(error));
+}
+
+void TestListEndToEnd::cleanup()
+{
+    server.reset();
+    workDir.reset();
+}
+
+QByteArray TestListEndToEnd::file(const QString &name) const
+{
+    QFile file(workDir->filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void TestListEndToEnd::rowKeysUndoAndClearAreInTheExitFileThatSurvivesSigkill()
+{
+    const QByteArray yesterday = "1,2,3,yesterday\n";
+    {
+        QFile exitFile(workDir->filePath("tempPoint.txt"));
+        QVERIFY(exitFile.open(QIODevice::WriteOnly));
+        exitFile.write(yesterday);
+    }
+    const QByteArray a = "600,300,100,a\n", b = "700,400,200,b\n", c = "800,500,300,c\n";
+
+    ProgramDriver program(*server, workDir->path());
+    QVERIFY(program.start());
+    QVERIFY(program.pressKeys({"Tab"}));
+    for (const QStringList &fields :
+         {QStringList{"600", "300", "100", "a"}, QStringList{"700", "400", "200", "b"},
+          QStringList{"800", "500", "300", "c"}})
+        QVERIFY(program.addPoint(fields));
+    QTRY_COMPARE(file("tempPoint.txt"), a + b + c);
+    // The previous session's list is kept beside the exit file.
+    QCOMPARE(file("tempPoint.previous.txt"), yesterday);
+
+    // Back into the table, whose first cell is current, and down to b.
+    QVERIFY(program.pressKeys({"shift+Tab", "Down"}));
+    QVERIFY(program.pressKeys({"Delete"}));
+    QTRY_COMPARE(file("tempPoint.txt"), a + c);
+    QVERIFY(program.pressKeys({"ctrl+z"}));
+    QTRY_COMPARE(file("tempPoint.txt"), a + b + c);
+    QVERIFY(program.pressKeys({"alt+Down"})); // b, selected again by the undo
+    QTRY_COMPARE(file("tempPoint.txt"), a + c + b);
+    QVERIFY(program.pressKeys({"ctrl+d"}));
+    QTRY_COMPARE(file("tempPoint.txt"), a + c + b + b);
+
+    // Tab only goes round the table's cells, so the mouse presses Clear: second of the four
+    // buttons in the row above Start and Stop, which sit above the read-out and the status line.
+    const QSize window = program.windowSize();
+    QVERIFY(window.isValid());
+    QVERIFY(program.click({window.width() * 3 / 8, window.height() - 117}));
+    QTRY_COMPARE(file("tempPoint.txt"), QByteArray());
+    QVERIFY(program.pressKeys({"ctrl+z"})); // the keyboard went to the Clear button
+    QTRY_COMPARE(file("tempPoint.txt"), a + c + b + b);
+
+    QTest::qWait(2000);
+    program.process().kill();
+    QVERIFY(program.process().waitForFinished());
+    QCOMPARE(program.process().exitStatus(), QProcess::CrashExit);
+    QCOMPARE(file("tempPoint.txt"), a + c + b + b);
+    QCOMPARE(file("tempPoint.previous.txt"), yesterday);
+}
+
+QTEST_GUILESS_MAIN(TestListEndToEnd)
+#include "tst_listendtoend.moc"

@@ -1,0 +1,229 @@
+#include "pointtable.h"
+
+#include <QItemSelection>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int columnCount = 4;
+
+// Runs of consecutive rows in ascending `rows`, as (first, count).
+QList<QPair<int, int>> runsOf(const QList<int> &rows)
+{
+    QList<QPair<int, int>> runs;
+    for (const int row : rows) {
+        if (!runs.isEmpty() && runs.last().first + runs.last().second == row)
+            ++runs.last().second;
+        else
+            runs.append({row, 1});
+    }
+    return runs;
+}
+
+QTableWidgetItem *newCell(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    // Rows are dropped between rows, never onto a cell.
+    item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
+    return item;
+}
+
+} // namespace
+
+PointTable::PointTable(QTableWidget *table, PointList &points, const QRect &screen, QObject *parent)
+    : QObject(parent), table(table), points(points), screen(screen)
+{}
+
+PointTable::Row PointTable::rowFromTexts(const QStringList &texts) const
+{
+    return {texts, ClickPoint::fromTexts(texts.value(0), texts.value(1), texts.value(2),
+                                         texts.value(3), screen)};
+}
+
+PointTable::Row PointTable::rowOf(const ClickPoint &point)
+{
+    return {
+        {QString::number(point.x), QString::number(point.y), QString::number(point.ms), point.note},
+        point};
+}
+
+int PointTable::rowCount() const
+{
+    return table->rowCount();
+}
+
+QList<PointTable::Row> PointTable::rows(const QList<int> &which) const
+{
+    const QList<ClickPoint> all = points.points();
+    QList<Row> result;
+    result.reserve(which.size());
+    for (const int row : which) {
+        Row content{{}, all.value(row)};
+        for (int column = 0; column < columnCount; ++column) {
+            const QTableWidgetItem *item = table->item(row, column);
+            content.texts.append(item ? item->text() : QString());
+        }
+        result.append(content);
+    }
+    return result;
+}
+
+QList<int> PointTable::chosenRows() const
+{
+    QList<int> rows;
+    for (const QItemSelectionRange &range : table->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    if (rows.isEmpty() && table->currentRow() >= 0)
+        rows.append(table->currentRow());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void PointTable::insert(const QList<int> &at, const QList<Row> &rows)
+{
+    QList<ClickPoint> added;
+    added.reserve(rows.size());
+    for (const Row &row : rows)
+        added.append(row.point);
+    {
+        const QSignalBlocker blocker(table);
+        int next = 0;
+        for (const auto &[first, count] : runsOf(at)) {
+            table->model()->insertRows(first, count);
+            for (int row = first; row < first + count; ++row, ++next) {
+                for (int column = 0; column < columnCount; ++column)
+                    table->setItem(row, column, newCell(rows.at(next).texts.value(column)));
+            }
+        }
+    }
+    points.insert(at, added);
+    Q_ASSERT(points.size() == table->rowCount());
+    emit changed();
+}
+
+void PointTable::remove(const QList<int> &rows)
+{
+    {
+        const QSignalBlocker blocker(table);
+        const QList<QPair<int, int>> runs = runsOf(rows);
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            table->model()->removeRows(run->first, run->second);
+    }
+    points.remove(rows);
+    Q_ASSERT(points.size() == table->rowCount());
+    emit changed();
+}
+
+void PointTable::reorder(const QVector<int> &order)
+{
+    QVector<int> newRow(order.size());
+    for (int row = 0; row < order.size(); ++row)
+        newRow[order.at(row)] = row;
+
+    // The selection as cells moved with their rows, kept as runs of rows per column span.
+    std::map<std::pair<int, int>, QList<int>> selectedRows; // (left, right) -> rows
+    for (const QItemSelectionRange &range : table->selectionModel()->selection()) {
+        QList<int> &rows = selectedRows[{range.left(), range.right()}];
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(newRow.value(row, row));
+    }
+    const QModelIndex current = table->currentIndex();
+
+    {
+        const QSignalBlocker blocker(table);
+        const QList<Row> before = rows([&] {
+            QList<int> moved;
+            for (int row = 0; row < order.size(); ++row) {
+                if (order.at(row) != row)
+                    moved.append(order.at(row));
+            }
+            return moved;
+        }());
+        int next = 0;
+        for (int row = 0; row < order.size(); ++row) {
+            if (order.at(row) == row)
+                continue;
+            const QStringList &texts = before.at(next++).texts;
+            for (int column = 0; column < columnCount; ++column) {
+                if (QTableWidgetItem *item = table->item(row, column))
+                    item->setText(texts.at(column));
+                else
+                    table->setItem(row, column, newCell(texts.at(column)));
+            }
+        }
+    }
+    points.reorder(order);
+
+    QItemSelection selection;
+    for (auto &[columns, rows] : selectedRows) {
+        std::sort(rows.begin(), rows.end());
+        for (const auto &[first, count] : runsOf(rows))
+            selection.select(table->model()->index(first, columns.first),
+                             table->model()->index(first + count - 1, columns.second));
+    }
+    if (current.isValid())
+        table->selectionModel()->setCurrentIndex(
+            table->model()->index(newRow.value(current.row()), current.column()),
+            QItemSelectionModel::NoUpdate);
+    table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    emit changed();
+}
+
+void PointTable::setText(int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *item = table->item(row, column)) {
+        const QSignalBlocker blocker(table);
+        item->setText(text);
+    }
+    points.edit(row, [&](ClickPoint &point) {
+        switch (column) {
+        case 0:
+            point.setX(numberFromText(text), screen);
+            break;
+        case 1:
+            point.setY(numberFromText(text), screen);
+            break;
+        case 2:
+            point.ms = numberFromText(text);
+            break;
+        case 3:
+            point.note = text;
+            break;
+        }
+    });
+    emit changed();
+}
+
+void PointTable::selectRows(const QList<int> &rows)
+{
+    QItemSelection selection;
+    for (const auto &[first, count] : runsOf(rows))
+        selection.select(table->model()->index(first, 0),
+                         table->model()->index(first + count - 1, columnCount - 1));
+    if (!rows.isEmpty())
+        table->selectionModel()->setCurrentIndex(
+            table->model()->index(rows.first(), std::max(table->currentColumn(), 0)),
+            QItemSelectionModel::NoUpdate);
+    table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void PointTable::setCurrentCell(int row, int column)
+{
+    if (row < 0 || row >= table->rowCount()) {
+        table->selectionModel()->clearSelection();
+        return;
+    }
+    table->setCurrentCell(row, std::max(column, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+int PointTable::currentColumn() const
+{
+    return table->currentColumn();
+}

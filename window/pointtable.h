@@ -1,0 +1,61 @@
+#pragma once
+
+#include "points/pointlist.h"
+
+#include <QObject>
+#include <QStringList>
+
+class QTableWidget;
+
+// The point table and the list it shows, changed together: row i of the table shows point i of
+// the list, with the texts the user typed, which may differ from the numbers read from them.
+// Filling cells here is never taken for a user's edit.
+class PointTable : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Row
+    {
+        QStringList texts; // x, y, delay and note, as shown
+        ClickPoint point;
+    };
+
+    PointTable(QTableWidget *table, PointList &points, const QRect &screen,
+               QObject *parent = nullptr);
+
+    // A row showing `texts`, with the point read from them.
+    Row rowFromTexts(const QStringList &texts) const;
+    // A row showing the point's numbers.
+    static Row rowOf(const ClickPoint &point);
+
+    int rowCount() const;
+    QList<Row> rows(const QList<int> &which) const;
+    // The rows with a selected cell, or else the current row, ascending.
+    QList<int> chosenRows() const;
+
+    // Inserts `rows` so that each lands at the row of the same place in `at`, which is ascending.
+    void insert(const QList<int> &at, const QList<Row> &rows);
+    // Removes the rows (ascending).
+    void remove(const QList<int> &rows);
+    // Row i takes what row order[i] held. The selected cells and the current cell go with their
+    // rows.
+    void reorder(const QVector<int> &order);
+    // Shows `text` in the cell and sets the point's field to what it reads as.
+    void setText(int row, int column, const QString &text);
+
+    // Selects the whole rows (ascending) and makes the first one current.
+    void selectRows(const QList<int> &rows);
+    // Makes the cell current and selects only it; with no such row, selects nothing.
+    void setCurrentCell(int row, int column);
+    int currentColumn() const;
+
+signals:
+    // The list has changed.
+    void changed();
+
+private:
+    QTableWidget *table;
+    PointList &points;
+    const QRect &screen;
+};
