@@ -45,9 +45,11 @@ public:
     void append(const T &value);
 };
 template <typename T> class QVector : public QList<T>
-{};
+{
+};
 class QStringList : public QList<QString>
-{};
+{
+};
 
 class QPoint
 {
@@ -116,7 +118,8 @@ public:
 };
 
 class QFile : public QFileDevice
-{};
+{
+};
 
 class QTemporaryFile : public QFile
 {
