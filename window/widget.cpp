@@ -34,8 +34,8 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
-    runner.setDesktopLayout(desktopLayoutOfScreens());
-    watchScreens(this, [this] { runner.setDesktopLayout(desktopLayoutOfScreens()); });
+    runner.setDesktopLayout(desktopLayoutFor(mouse));
+    watchScreens(this, [this, &mouse] { runner.setDesktopLayout(desktopLayoutFor(mouse)); });
 
     posTimer = new QTimer(this);
     posTimer->setInterval(20);
