@@ -1,5 +1,6 @@
 #include "mouseroute.h"
 #include "platform/mouse.h"
+#include "portalmouse.h"
 #include "waylandconnection.h"
 #include "waylandmice.h"
 
@@ -42,6 +43,8 @@ std::unique_ptr<Mouse> createSystemMouse(std::string &error)
         facts.compositorReached = compositor->connected();
         if (facts.compositorReached)
             facts.globals = compositor->interfaces();
+        if (facts.compositorReached && !facts.globals.count("zwlr_virtual_pointer_manager_v1"))
+            facts.remoteDesktopPortal = remoteDesktopPortalOffered();
     }
 
     const MouseChoice choice = chooseMouseRoute(facts);
@@ -49,7 +52,7 @@ std::unique_ptr<Mouse> createSystemMouse(std::string &error)
     case MouseRoute::VirtualPointer:
         return createVirtualPointerMouse(std::move(compositor), error);
     case MouseRoute::RemoteDesktopPortal:
-        break;
+        return createPortalMouse(error);
     case MouseRoute::XTest:
         return createXTestMouse(error, choice.x11WindowsOnly ? x11OnlyNotice(choice) : "");
     case MouseRoute::None:
