@@ -2,11 +2,13 @@
 
 #include "desktopscreens.h"
 #include "pointfile/pointfile.h"
+#include "runstarter.h"
 #include "ui_widget.h"
 
 #include <QCursor>
 #include <QDebug>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -50,6 +52,14 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     connect(table, &QTableWidget::itemChanged, this, &Widget::on_tableWidget_itemChanged);
+
+    // Below the read-out: what the mouse can reach, and whether clicks are allowed yet.
+    auto *status = new QLabel(this);
+    status->setObjectName(QStringLiteral("label_status"));
+    status->setWordWrap(true);
+    ui->gridLayout_2->addWidget(status, ui->gridLayout_2->rowCount(), 0, 1, 2);
+    starter = new RunStarter(mouse, runner, status, this);
+    positionOnlyOverWindow = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 Widget::~Widget()
@@ -146,6 +156,14 @@ void Widget::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+bool Widget::event(QEvent *event)
+{
+    if (positionOnlyOverWindow && event->type() == QEvent::Enter && !posTimer->isActive() &&
+        !isMinimized())
+        resumeReadOut();
+    return QWidget::event(event);
+}
+
 void Widget::resumeReadOut()
 {
     showCursorPosition();
@@ -170,11 +188,12 @@ void Widget::on_pushButton_5_clicked()
 
 void Widget::on_pushButton_6_clicked()
 {
-    runner.start();
+    starter->start();
 }
 
 void Widget::on_pushButton_7_clicked()
 {
+    starter->cancel();
     runner.stop();
 }
 
@@ -220,6 +239,14 @@ void Widget::on_tableWidget_itemChanged(QTableWidgetItem *item)
 
 void Widget::showCursorPosition()
 {
+    if (positionOnlyOverWindow && !underMouse()) {
+        // Elsewhere the toolkit would give the last position it saw, as if it were current.
+        for (QLineEdit *field : {ui->lineEdit_x, ui->lineEdit_y})
+            if (field->text() != QStringLiteral("此处不可用"))
+                field->setText(QStringLiteral("此处不可用"));
+        posTimer->stop(); // until the pointer comes back
+        return;
+    }
     const QPoint position = QCursor::pos();
     showNumber(ui->lineEdit_x, position.x());
     showNumber(ui->lineEdit_y, position.y());

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Mouse;
+class RunStarter;
 class QTableWidgetItem;
 class QTimer;
 
@@ -48,6 +49,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override; // no read-out while minimised
+    bool event(QEvent *event) override;       // the pointer came over the window
 
 private slots:
     void on_pushButton_4_clicked();      // Add
@@ -73,4 +75,7 @@ private:
     QPoint shownPosition;
     std::atomic<bool> motionQueued{false}; // a pointerMoved() is on its way to the GUI thread
     ClickRunner runner;                    // after pointList: runs end before the list goes
+    RunStarter *starter;
+    // Qt on Wayland knows the pointer's position only while it is over the program's own window.
+    bool positionOnlyOverWindow = false;
 };
