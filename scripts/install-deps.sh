@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxtst-dev libxi-dev libxcb1-dev
     xvfb xdotool xauth x11-utils desktop-file-utils
     libwayland-dev libwayland-bin wayland-protocols sway
-    dbus-daemon python3-dbus python3-gi
+    dbus-daemon python3-dbus python3-gi qtwayland5 qt6-wayland
     fonts-noto-cjk
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64
