@@ -14,11 +14,11 @@ class TestWaylandWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void readOutShowsOnlyOverTheWindow();
+    void readOutAndF7OnlyOverTheWindow();
 };
 
 // Qt learns the pointer's position only while it is over one of the program's windows.
-void TestWaylandWindow::readOutShowsOnlyOverTheWindow()
+void TestWaylandWindow::readOutAndF7OnlyOverTheWindow()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
     std::string error;
@@ -52,8 +52,14 @@ void TestWaylandWindow::readOutShowsOnlyOverTheWindow()
     bool number = false;
     x->text().toInt(&number);
     QVERIFY2(number, qPrintable(x->text()));
+    QTableWidget *table = window.findChild<QTableWidget *>("tableWidget_Note");
+    window.hotkeyPressed(Hotkey::CapturePointer); // F7 over the window adds the point
+    QCOMPARE(table->rowCount(), 1);
+
     moveTo(away.topLeft());
     QTRY_COMPARE(x->text(), QStringLiteral("此处不可用"));
+    window.hotkeyPressed(Hotkey::CapturePointer); // and elsewhere adds no stale one
+    QCOMPARE(table->rowCount(), 1);
 }
 
 // The compositor comes first: Qt's wayland plugin connects when the application starts.

@@ -108,6 +108,8 @@ void Widget::hotkeyPressed(Hotkey key)
         on_pushButton_7_clicked();
         return;
     }
+    if (positionOnlyOverWindow && !underMouse())
+        return; // the toolkit does not know where the pointer is: no stale point
     const QPoint position = QCursor::pos();
     ui->lineEdit_addX->setText(QString::number(position.x()));
     ui->lineEdit_addY->setText(QString::number(position.y()));
