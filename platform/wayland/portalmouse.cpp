@@ -123,7 +123,8 @@ void PortalMouse::answered(uint response, const QVariantMap &results)
     case Step::Idle:
         break;
     case Step::CreateSession: {
-        session = QDBusObjectPath(results.value(QStringLiteral("session_handle")).toString());
+        setSessionHandle(
+            QDBusObjectPath(results.value(QStringLiteral("session_handle")).toString()));
         QVariantMap options{{QStringLiteral("types"), pointerDevice},
                             {QStringLiteral("persist_mode"), persistUntilRevoked}};
         QFile saved(tokenFile);
@@ -133,17 +134,17 @@ void PortalMouse::answered(uint response, const QVariantMap &results)
                 options.insert(QStringLiteral("restore_token"), token);
         }
         request(Step::SelectDevices, remoteDesktop, QStringLiteral("SelectDevices"),
-                {QVariant::fromValue(session)}, options);
+                {QVariant::fromValue(sessionHandle())}, options);
         break;
     }
     case Step::SelectDevices:
         request(Step::SelectSources, screenCast, QStringLiteral("SelectSources"),
-                {QVariant::fromValue(session)},
+                {QVariant::fromValue(sessionHandle())},
                 {{QStringLiteral("types"), monitorSource}, {QStringLiteral("multiple"), true}});
         break;
     case Step::SelectSources:
         request(Step::Start, remoteDesktop, QStringLiteral("Start"),
-                {QVariant::fromValue(session), QString()}, {});
+                {QVariant::fromValue(sessionHandle()), QString()}, {});
         break;
     case Step::Start: {
         if (!(results.value(QStringLiteral("devices")).toUInt() & pointerDevice)) {
@@ -183,8 +184,9 @@ void PortalMouse::answered(uint response, const QVariantMap &results)
             std::lock_guard lock(mutex);
             streams = std::move(granted);
         }
-        bus.connect(portalService, session.path(), QStringLiteral("org.freedesktop.portal.Session"),
-                    QStringLiteral("Closed"), this, SLOT(sessionClosed()));
+        bus.connect(portalService, sessionHandle().path(),
+                    QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"),
+                    this, SLOT(sessionClosed()));
         started = true;
         finish(true, {});
         break;
@@ -196,11 +198,23 @@ void PortalMouse::finish(bool granted, const std::string &why)
 {
     step = Step::Idle;
     if (!granted)
-        session = QDBusObjectPath();
+        setSessionHandle(QDBusObjectPath());
     const std::vector<PrepareDone> answers = std::move(waiting);
     waiting.clear();
     for (const PrepareDone &done : answers)
         done(granted, why);
+}
+
+QDBusObjectPath PortalMouse::sessionHandle() const
+{
+    std::lock_guard lock(mutex);
+    return session;
+}
+
+void PortalMouse::setSessionHandle(const QDBusObjectPath &handle)
+{
+    std::lock_guard lock(mutex);
+    session = handle;
 }
 
 void PortalMouse::sessionClosed()
@@ -224,7 +238,8 @@ QDBusMessage PortalMouse::call(const QString &method, const QList<QVariant> &arg
 {
     QDBusMessage message =
         QDBusMessage::createMethodCall(portalService, portalPath, remoteDesktop, method);
-    message.setArguments(QList<QVariant>{QVariant::fromValue(session), QVariantMap()} + arguments);
+    message.setArguments(QList<QVariant>{QVariant::fromValue(sessionHandle()), QVariantMap()} +
+                         arguments);
     return message;
 }
 

@@ -53,11 +53,13 @@ private:
     bool streamPosition(int x, int y, uint &stream, double &streamX, double &streamY) const;
     void button(bool down, bool wait);
 
+    QDBusObjectPath sessionHandle() const;
+    void setSessionHandle(const QDBusObjectPath &handle);
+
     QDBusConnection bus;
     QString tokenFile;
     Step step = Step::Idle;
     QString requestPath; // the Request whose Response is awaited
-    QDBusObjectPath session;
     std::vector<PrepareDone> waiting;
     int tokenCounter = 0;
 
@@ -67,6 +69,7 @@ private:
         QRect area; // desktop coordinates
     };
     mutable std::mutex mutex; // the streams and the session, read by clicks from other threads
+    QDBusObjectPath session;
     std::vector<Stream> streams;
     std::atomic<bool> started{false};
 };

@@ -99,12 +99,10 @@ bool WaylandConnection::roundtrip(int timeoutMs)
     wl_callback_add_listener(sync, &syncListener, &done);
     bool ok = flush(timeoutMs);
     while (ok && !done) {
-        while (wl_display_prepare_read(display) != 0)
-            if (wl_display_dispatch_pending(display) < 0)
-                break;
-        if (done) {
-            wl_display_cancel_read(display);
-            break;
+        // Events already read come first; only then may this thread read more.
+        if (wl_display_prepare_read(display) != 0) {
+            ok = wl_display_dispatch_pending(display) >= 0;
+            continue;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
