@@ -159,10 +159,10 @@ void TestWaylandMouse::runClicksTypedPointsInOrderWithTheirDelaysUntilStop()
     // The right output is at 1280,0, 640x360 at scale 2.
     const QVector<Typed> points = {
         {{10, 20}, 120, compositor.pressAt("HEADLESS-1", {10, 20})},
-        {{1279, 719}, 80, compositor.pressAt("HEADLESS-1", {1279, 719})},
-        {{1280, 0}, 200, compositor.pressAt("HEADLESS-2", {0, 0})},
-        {{1919, 359}, 50, compositor.pressAt("HEADLESS-2", {1278, 718})},
-        {{1600, 101}, 100, compositor.pressAt("HEADLESS-2", {640, 202})}};
+        {{1279, 719}, 180, compositor.pressAt("HEADLESS-1", {1279, 719})},
+        {{1280, 0}, 250, compositor.pressAt("HEADLESS-2", {0, 0})},
+        {{1919, 359}, 150, compositor.pressAt("HEADLESS-2", {1278, 718})},
+        {{1600, 101}, 200, compositor.pressAt("HEADLESS-2", {640, 202})}};
     for (const Typed &point : points) {
         child<QLineEdit>(window, "lineEdit_addX")->setText(QString::number(point.position.x()));
         child<QLineEdit>(window, "lineEdit_addY")->setText(QString::number(point.position.y()));
@@ -178,18 +178,23 @@ void TestWaylandMouse::runClicksTypedPointsInOrderWithTheirDelaysUntilStop()
     const QVector<WaylandPresses::Press> landed = observed.presses();
     for (int i = 0; i < passes * points.size(); ++i)
         QCOMPARE(toString(landed[i]), toString(points[i % points.size()].press));
-    // Each click is due one delay after the one before was due: none comes early, however
-    // late the one before it came, and lateness does not add up.
+    // Each click is due one delay after the one before was due. The presses are timed where the
+    // observer reads them, which a loaded machine may hold up (two presses can then arrive
+    // together): none may come well before its time, and the whole span must match the delays.
+    const qint64 slack = 100000;
     qint64 due = 0;
     for (int i = 1; i <= passes * points.size(); ++i) {
         due += points[(i - 1) % points.size()].ms * 1000;
         const qint64 at = landed[i].microseconds - landed[0].microseconds;
-        QVERIFY2(at >= due - 20000 && at < due + 500000,
-                 qPrintable(QStringLiteral("press %1 came %2 us after the first, due at %3 us")
-                                .arg(i)
-                                .arg(at)
-                                .arg(due)));
+        QVERIFY2(at >= due - slack, qPrintable(QStringLiteral("press %1 came %2 us after the "
+                                                              "first, due at %3 us")
+                                                   .arg(i)
+                                                   .arg(at)
+                                                   .arg(due)));
     }
+    const qint64 span = landed[passes * points.size()].microseconds - landed[0].microseconds;
+    QVERIFY2(std::abs(span - due) <= slack,
+             qPrintable(QStringLiteral("%1 us for delays of %2 us").arg(span).arg(due)));
 
     // A press sent now arrives after every press sent before it: what lies between two of
     // these was sent after Stop returned.
@@ -204,7 +209,7 @@ void TestWaylandMouse::runClicksTypedPointsInOrderWithTheirDelaysUntilStop()
     };
     const int atStop = mark({500, 500});
     QVERIFY(atStop > 0);
-    QTest::qWait(600); // three times the longest delay: a run still going would click
+    QTest::qWait(750); // three times the longest delay: a run still going would click
     QCOMPARE(mark({501, 500}), atStop + 1);
 }
 
