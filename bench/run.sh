@@ -10,6 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-3}
+# The X11 cases click through XTest on their Xvfb even when run from a Wayland session.
+unset WAYLAND_DISPLAY
 
 scripts/install-deps.sh
 build=build/bench
