@@ -20,6 +20,10 @@ int main(int argc, char *argv[])
     // GL stack at start-up (with Mesa's software renderer, some 50 MB and a tenth of a second).
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // A Wayland session without XWayland: the toolkit's own default would be X11.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
     QApplication application(argc, argv);
 
     std::string mouseError;
@@ -46,8 +50,11 @@ int main(int argc, char *argv[])
         unavailableKeys.append(QString::fromStdString(reason));
     }
     window.showHotkeys(unavailableKeys);
+    // The X11 watch sees no motion over native Wayland windows, the program's own included: there
+    // the read-out polls while the pointer is over the window.
+    const bool nativeWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     const std::unique_ptr<PointerMotionWatch> motion =
-        watchPointerMotion([&window] { window.pointerMoved(); });
+        nativeWayland ? nullptr : watchPointerMotion([&window] { window.pointerMoved(); });
     if (motion)
         window.followPointerMotion();
 

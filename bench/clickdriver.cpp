@@ -5,7 +5,8 @@
 //   clickdriver FILE CLICKS --stop-after MS  stop MS milliseconds after the first click instead
 //
 // Prints "stop <µs from Stop until the run had ended> <clicks made after Stop returned>
-// <clicks in all>" on stdout.
+// <clicks in all>" on stdout, and where the mouse can tell when the system has handled its input
+// (on Wayland), "span <µs from the first click until the system had handled all of them>".
 #include "platform/mouse.h"
 #include "pointfile/pointfile.h"
 #include "run/clickrunner.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
@@ -34,11 +36,15 @@ class CountingMouse final : public Mouse
 {
 public:
     explicit CountingMouse(Mouse &mouse) : mouse(mouse) {}
+
+    std::atomic<long long> firstClick{0}; // µs, monotonic
     void moveTo(int x, int y) override { mouse.moveTo(x, y); }
     void leftDown() override { mouse.leftDown(); }
     void leftUp() override { mouse.leftUp(); }
     void clickAt(int x, int y) override
     {
+        if (firstClick == 0)
+            firstClick = monotonicMicroseconds();
         mouse.clickAt(x, y);
         std::lock_guard lock(mutex);
         ++clicks;
@@ -89,7 +95,7 @@ int main(int argc, char *argv[])
     PointList list;
     list.append(*points);
     ClickRunner runner(list, mouse);
-    runner.setDesktopLayout(desktopLayoutOfScreens());
+    runner.setDesktopLayout(desktopLayoutFor(*system));
     runner.start();
     if (arguments.size() == 5) {
         mouse.waitFor(1);
@@ -104,5 +110,9 @@ int main(int argc, char *argv[])
         std::this_thread::yield();
     const long long ended = monotonicMicroseconds();
     std::printf("stop %lld %lld %lld\n", ended - stopAsked, mouse.count() - atStop, mouse.count());
+    // Asking a Wayland mouse for the layout waits until the compositor has handled everything
+    // sent before.
+    if (system->desktopLayout())
+        std::printf("span %lld\n", monotonicMicroseconds() - mouse.firstClick);
     return 0;
 }

@@ -3,12 +3,15 @@
 #
 # Benchmarks the program side by side with xdotool and with the X server's limit (bench/xtestlimit:
 # the same three XTest requests per click, synced, in a bare loop), all on one private Xvfb and
-# seen by the same independent observer of left presses (tests/support/clickobserver). Each case
-# runs RUNS times (default 3) and reports medians. Prints a table and writes bench/RESULTS.md.
+# seen by the same independent observer of left presses (tests/support/clickobserver); then the
+# wlroots route against its own bare loop on a headless sway (bench/wayland.sh). Each case runs
+# RUNS times (default 3) and reports medians. Prints a table and writes bench/RESULTS.md.
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-3}
+# The X11 cases click through XTest on their Xvfb even when run from a Wayland session.
+unset WAYLAND_DISPLAY
 
 scripts/install-deps.sh
 build=build/bench
@@ -232,6 +235,9 @@ for count in 1000 10000 100000; do
     esac
     row "$count" "$imported" "$exported" "$(cut -d' ' -f3 "$work/files" | median)" "$goal"
 done
+
+echo | tee -a "$results"
+bench/wayland.sh "$build" | tee -a "$results"
 
 {
     echo "# Benchmark results"

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+class DesktopLayout; // points/desktoplayout.h: the platform layer itself stays free of Qt
+
 // The synthetic mouse input a click run needs. Positions are device pixels of the whole
 // desktop, in the system's own input space: the root window on X11, the virtual screen on
-// Windows.
+// Windows. A mouse that knows the monitors better than the toolkit does (a Wayland compositor's
+// outputs) names its own space through desktopLayout().
 class Mouse
 {
 public:
@@ -28,6 +32,22 @@ public:
         leftDown();
         leftUp();
     }
+
+    // The monitors as this mouse addresses them, read now; nothing when the toolkit's screens
+    // describe its space. Callable from any thread.
+    virtual std::shared_ptr<const DesktopLayout> desktopLayout() { return nullptr; }
+
+    // Gets what clicks need before the first one, without blocking: most mice have it at once,
+    // a desktop portal asks the user. `done` is called once, on the calling thread (later, from
+    // its event loop, when the answer takes time), with why clicks cannot go out when refused.
+    using PrepareDone = std::function<void(bool granted, const std::string &why)>;
+    virtual void prepare(const PrepareDone &done) { done(true, {}); }
+    // Whether prepare() would have its answer at once.
+    virtual bool prepared() const { return true; }
+
+    // Something the user should know once about what this mouse can reach (UTF-8, in the
+    // window's language); empty when there is nothing to say.
+    virtual std::string notice() const { return {}; }
 };
 
 // This system's mouse, or nothing with the reason in `error` when input cannot be sent.

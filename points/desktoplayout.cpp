@@ -19,15 +19,21 @@ double squaredDistance(QPoint position, const QRect &rect)
 
 // Device pixels run from the monitor's corner in steps of `scale`; rounding to the nearest one
 // makes the read-out's own rounding (device pixel / scale) give the same position back.
-int deviceCoordinate(int position, int origin, int extent, double scale)
+int deviceCoordinate(int position, int origin, int deviceOrigin, int deviceExtent, double scale)
 {
     const long long offset =
         std::llround(double(position - static_cast<long long>(origin)) * scale);
-    const long long deviceExtent = std::max(std::llround(extent * scale), 1LL);
-    return int(origin + std::clamp(offset, 0LL, deviceExtent - 1));
+    return int(deviceOrigin + std::clamp(offset, 0LL, deviceExtent - 1LL));
 }
 
 } // namespace
+
+QRect DesktopLayout::Monitor::deviceArea() const
+{
+    return {deviceOrigin.value_or(geometry.topLeft()),
+            QSize(int(std::max(std::llround(geometry.width() * scale), 1LL)),
+                  int(std::max(std::llround(geometry.height() * scale), 1LL)))};
+}
 
 DesktopLayout::DesktopLayout(QVector<Monitor> monitors) : layout(std::move(monitors)) {}
 
@@ -45,6 +51,8 @@ QPoint DesktopLayout::devicePixel(QPoint position) const
     if (!nearest)
         return position;
     const QRect &area = nearest->geometry;
-    return {deviceCoordinate(position.x(), area.left(), area.width(), nearest->scale),
-            deviceCoordinate(position.y(), area.top(), area.height(), nearest->scale)};
+    const QRect device = nearest->deviceArea();
+    return {
+        deviceCoordinate(position.x(), area.left(), device.left(), device.width(), nearest->scale),
+        deviceCoordinate(position.y(), area.top(), device.top(), device.height(), nearest->scale)};
 }

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QVector>
 
+#include <optional>
+
 // The monitors of the desktop as the windowing toolkit describes them, and where a position in
 // the toolkit's desktop coordinates (what the cursor read-out shows) lies in the device pixels
 // that synthetic input addresses.
@@ -17,6 +19,13 @@ public:
     {
         QRect geometry;   // in desktop coordinates
         double scale = 1; // device pixels per desktop coordinate
+        // Where its device pixels begin, when not at the geometry's top-left corner: a Wayland
+        // compositor's outputs have no device space in common, and a mouse there may lay them
+        // out apart, so that a scaled output's pixels do not overlap its neighbour's.
+        std::optional<QPoint> deviceOrigin = std::nullopt;
+
+        // Its device pixels.
+        QRect deviceArea() const;
     };
 
     DesktopLayout() = default; // no monitors known: positions pass through unchanged

@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools
     libx11-dev libxtst-dev libxi-dev libxcb1-dev
     xvfb xdotool xauth x11-utils x11-xserver-utils desktop-file-utils
+    libwayland-dev libwayland-bin wayland-protocols sway
+    dbus-daemon python3-dbus python3-gi qtwayland5 qt6-wayland
     fonts-noto-cjk
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64

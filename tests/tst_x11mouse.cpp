@@ -20,6 +20,7 @@ struct Screen
         if (!server.start(error) || !observed.start(server, error))
             return false;
         qputenv("DISPLAY", server.display().toLatin1());
+        qunsetenv("WAYLAND_DISPLAY"); // XTest, even when the tests run in a Wayland session
         std::string mouseError;
         mouse = createSystemMouse(mouseError);
         *error = QString::fromStdString(mouseError);

@@ -1,5 +1,7 @@
 #include "desktopscreens.h"
 
+#include "platform/mouse.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -14,6 +16,13 @@ DesktopLayout desktopLayoutOfScreens()
     for (const QScreen *screen : screens)
         monitors.append({screen->geometry(), screen->devicePixelRatio()});
     return DesktopLayout(monitors);
+}
+
+DesktopLayout desktopLayoutFor(Mouse &mouse)
+{
+    if (std::shared_ptr<const DesktopLayout> own = mouse.desktopLayout())
+        return *own;
+    return desktopLayoutOfScreens();
 }
 
 void watchScreens(QObject *context, const std::function<void()> &changed)

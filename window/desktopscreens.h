@@ -4,10 +4,15 @@
 
 #include <functional>
 
+class Mouse;
 class QObject;
 
 // The desktop layout of the screens the toolkit knows now, the primary first.
 DesktopLayout desktopLayoutOfScreens();
+
+// The monitors as `mouse` addresses them: its own view where it has one (a Wayland compositor's
+// outputs), the toolkit's screens otherwise.
+DesktopLayout desktopLayoutFor(Mouse &mouse);
 
 // Calls `changed` whenever a screen comes or goes, moves, resizes or changes its scale, for as
 // long as `context` lives.

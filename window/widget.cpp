@@ -8,6 +8,7 @@
 #include "pointfile/pointfile.h"
 #include "pointtable.h"
 #include "rundisplay.h"
+#include "runstarter.h"
 #include "ui_widget.h"
 
 #include <QCursor>
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -44,8 +46,8 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
-    runner.setDesktopLayout(desktopLayoutOfScreens());
-    watchScreens(this, [this] { runner.setDesktopLayout(desktopLayoutOfScreens()); });
+    runner.setDesktopLayout(desktopLayoutFor(mouse));
+    watchScreens(this, [this, &mouse] { runner.setDesktopLayout(desktopLayoutFor(mouse)); });
 
     posTimer = new QTimer(this);
     posTimer->setInterval(20);
@@ -71,6 +73,14 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     ui->label_saveNotice->hide();
 
     connect(table, &QTableWidget::itemChanged, this, &Widget::on_tableWidget_itemChanged);
+
+    // Below the read-out: what the mouse can reach, and whether clicks are allowed yet.
+    auto *status = new QLabel(this);
+    status->setObjectName(QStringLiteral("label_status"));
+    status->setWordWrap(true);
+    ui->gridLayout_2->addWidget(status, ui->gridLayout_2->rowCount(), 0, 1, 2);
+    starter = new RunStarter(mouse, runner, status, this);
+    positionOnlyOverWindow = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 Widget::~Widget()
@@ -119,6 +129,8 @@ void Widget::hotkeyPressed(Hotkey key)
         on_pushButton_7_clicked();
         return;
     }
+    if (positionOnlyOverWindow && !underMouse())
+        return; // the toolkit does not know where the pointer is: no stale point
     const QPoint position = QCursor::pos();
     ui->lineEdit_addX->setText(QString::number(position.x()));
     ui->lineEdit_addY->setText(QString::number(position.y()));
@@ -204,6 +216,14 @@ void Widget::dropEvent(QDropEvent *event)
         Qt::QueuedConnection);
 }
 
+bool Widget::event(QEvent *event)
+{
+    if (positionOnlyOverWindow && event->type() == QEvent::Enter && !posTimer->isActive() &&
+        !isMinimized())
+        resumeReadOut();
+    return QWidget::event(event);
+}
+
 void Widget::resumeReadOut()
 {
     showCursorPosition();
@@ -225,12 +245,13 @@ void Widget::on_pushButton_5_clicked()
 
 void Widget::on_pushButton_6_clicked()
 {
-    runner.start();
+    starter->start();
     runDisplay->refresh();
 }
 
 void Widget::on_pushButton_7_clicked()
 {
+    starter->cancel();
     runner.stop();
     runDisplay->refresh();
 }
@@ -260,6 +281,14 @@ void Widget::on_tableWidget_itemChanged(QTableWidgetItem *item)
 
 void Widget::showCursorPosition()
 {
+    if (positionOnlyOverWindow && !underMouse()) {
+        // Elsewhere the toolkit would give the last position it saw, as if it were current.
+        for (QLineEdit *field : {ui->lineEdit_x, ui->lineEdit_y})
+            if (field->text() != QStringLiteral("此处不可用"))
+                field->setText(QStringLiteral("此处不可用"));
+        posTimer->stop(); // until the pointer comes back
+        return;
+    }
     const QPoint position = QCursor::pos();
     showNumber(ui->lineEdit_x, position.x());
     showNumber(ui->lineEdit_y, position.y());

@@ -15,6 +15,7 @@ class ListAutosave;
 class ListEditor;
 class Mouse;
 class PointTable;
+class RunStarter;
 class QTableWidgetItem;
 class QTimer;
 class RunDisplay;
@@ -59,6 +60,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool event(QEvent *event) override; // the pointer came over the window
 
 private slots:
     void on_pushButton_4_clicked();      // Add
@@ -91,4 +93,7 @@ private:
     RunDisplay *runDisplay; // what the runs are doing
     ListAutosave *autosave; // the exit file, kept current
     ClickRunner runner;     // after pointList: runs end before the list goes
+    RunStarter *starter;
+    // Qt on Wayland knows the pointer's position only while it is over the program's own window.
+    bool positionOnlyOverWindow = false;
 };

@@ -6,6 +6,10 @@
 
 bool desktopAvailable(std::string &why)
 {
+    // The window can show natively, and clicks go through the compositor.
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland)
+        return true;
     if (Display *display = XOpenDisplay(nullptr)) {
         XCloseDisplay(display);
         return true;

@@ -1,4 +1,5 @@
 #include "platform/mouse.h"
+#include "platform/wayland/waylandmice.h"
 
 #include <X11/Xlib.h>
 // Xlib.h first: the extension headers build on its types.
@@ -12,7 +13,7 @@ namespace {
 class X11Mouse final : public Mouse
 {
 public:
-    explicit X11Mouse(Display *display) : display(display) {}
+    X11Mouse(Display *display, std::string notice) : display(display), note(std::move(notice)) {}
     ~X11Mouse() override { XCloseDisplay(display); }
 
     void moveTo(int x, int y) override
@@ -31,6 +32,7 @@ public:
         XTestFakeButtonEvent(display, Button1, False, CurrentTime);
         XFlush(display);
     }
+    std::string notice() const override { return note; }
 
 private:
     void move(int x, int y)
@@ -44,11 +46,12 @@ private:
     }
 
     Display *display;
+    std::string note;
 };
 
 } // namespace
 
-std::unique_ptr<Mouse> createSystemMouse(std::string &error)
+std::unique_ptr<Mouse> createXTestMouse(std::string &error, const std::string &notice)
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
@@ -61,5 +64,5 @@ std::unique_ptr<Mouse> createSystemMouse(std::string &error)
         error = "the X server has no XTest extension";
         return nullptr;
     }
-    return std::make_unique<X11Mouse>(display);
+    return std::make_unique<X11Mouse>(display, notice);
 }

@@ -38,5 +38,7 @@ QProcessEnvironment XvfbServer::environment() const
     environment.insert("DISPLAY", displayName);
     environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     environment.remove("QT_QPA_PLATFORM");
+    // Run from a Wayland session, the program would click through the compositor instead.
+    environment.remove("WAYLAND_DISPLAY");
     return environment;
 }

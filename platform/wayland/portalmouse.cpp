@@ -1,0 +1,330 @@
+#include "portalmouse.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString remoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString screenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
+
+constexpr uint pointerDevice = 2;
+constexpr uint monitorSource = 1;
+constexpr uint persistUntilRevoked = 2;
+constexpr int leftButton = 0x110; // BTN_LEFT of linux/input-event-codes.h
+// How long a click waits for the portal: Stop waits for a click under way.
+constexpr int timeoutMs = 500;
+
+QPoint pair(const QVariant &value)
+{
+    int x = 0, y = 0;
+    if (value.canConvert<QDBusArgument>()) {
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        argument.beginStructure();
+        argument >> x >> y;
+        argument.endStructure();
+    }
+    return {x, y};
+}
+
+long long squaredDistance(QPoint position, const QRect &rect)
+{
+    const long long dx = std::max({rect.left() - position.x(), 0, position.x() - rect.right()});
+    const long long dy = std::max({rect.top() - position.y(), 0, position.y() - rect.bottom()});
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+PortalMouse::PortalMouse(QDBusConnection bus, QString tokenFile)
+    : bus(std::move(bus)), tokenFile(std::move(tokenFile))
+{}
+
+PortalMouse::~PortalMouse()
+{
+    if (!session.path().isEmpty())
+        bus.send(QDBusMessage::createMethodCall(portalService, session.path(),
+                                                QStringLiteral("org.freedesktop.portal.Session"),
+                                                QStringLiteral("Close")));
+}
+
+QString PortalMouse::defaultTokenFile()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty())
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/clicker/remote-desktop-token");
+}
+
+void PortalMouse::prepare(const PrepareDone &done)
+{
+    if (started) {
+        done(true, {});
+        return;
+    }
+    waiting.push_back(done);
+    if (step != Step::Idle)
+        return; // already asking
+    request(Step::CreateSession, remoteDesktop, QStringLiteral("CreateSession"), {},
+            {{QStringLiteral("session_handle_token"),
+              QStringLiteral("clicker%1").arg(++tokenCounter)}});
+}
+
+void PortalMouse::request(Step next, const QString &interface, const QString &method,
+                          QList<QVariant> arguments, QVariantMap options)
+{
+    step = next;
+    // The Response comes on a path known in advance: listen there before asking, so that a
+    // quick answer cannot be missed.
+    const QString token = QStringLiteral("clicker%1").arg(++tokenCounter);
+    QString sender = bus.baseService().mid(1);
+    sender.replace('.', '_');
+    requestPath = portalPath + QStringLiteral("/request/") + sender + '/' + token;
+    bus.connect(portalService, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
+                QStringLiteral("Response"), this, SLOT(answered(uint, QVariantMap)));
+    options.insert(QStringLiteral("handle_token"), token);
+    arguments.append(options);
+
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(portalService, portalPath, interface, method);
+    message.setArguments(arguments);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QDBusObjectPath> reply = *w;
+        if (reply.isError())
+            finish(false, ("桌面门户出错：" + reply.error().message()).toStdString());
+    });
+}
+
+void PortalMouse::answered(uint response, const QVariantMap &results)
+{
+    bus.disconnect(portalService, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
+                   QStringLiteral("Response"), this, SLOT(answered(uint, QVariantMap)));
+    if (response == 1) {
+        finish(false, "用户拒绝了远程控制请求");
+        return;
+    }
+    if (response != 0) {
+        finish(false, "桌面门户未能建立远程控制会话");
+        return;
+    }
+    switch (step) {
+    case Step::Idle:
+        break;
+    case Step::CreateSession: {
+        setSessionHandle(
+            QDBusObjectPath(results.value(QStringLiteral("session_handle")).toString()));
+        QVariantMap options{{QStringLiteral("types"), pointerDevice},
+                            {QStringLiteral("persist_mode"), persistUntilRevoked}};
+        QFile saved(tokenFile);
+        if (saved.open(QIODevice::ReadOnly)) {
+            const QString token = QString::fromUtf8(saved.readAll()).trimmed();
+            if (!token.isEmpty())
+                options.insert(QStringLiteral("restore_token"), token);
+        }
+        request(Step::SelectDevices, remoteDesktop, QStringLiteral("SelectDevices"),
+                {QVariant::fromValue(sessionHandle())}, options);
+        break;
+    }
+    case Step::SelectDevices:
+        request(Step::SelectSources, screenCast, QStringLiteral("SelectSources"),
+                {QVariant::fromValue(sessionHandle())},
+                {{QStringLiteral("types"), monitorSource}, {QStringLiteral("multiple"), true}});
+        break;
+    case Step::SelectSources:
+        request(Step::Start, remoteDesktop, QStringLiteral("Start"),
+                {QVariant::fromValue(sessionHandle()), QString()}, {});
+        break;
+    case Step::Start: {
+        if (!(results.value(QStringLiteral("devices")).toUInt() & pointerDevice)) {
+            finish(false, "远程控制会话中没有指针设备");
+            return;
+        }
+        std::vector<Stream> granted;
+        const QDBusArgument list = results.value(QStringLiteral("streams")).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            uint node = 0;
+            QVariantMap properties;
+            list.beginStructure();
+            list >> node >> properties;
+            list.endStructure();
+            granted.push_back(
+                {node, QRect(pair(properties.value(QStringLiteral("position"))),
+                             QSize(pair(properties.value(QStringLiteral("size"))).x(),
+                                   pair(properties.value(QStringLiteral("size"))).y()))});
+        }
+        list.endArray();
+        if (granted.empty()) {
+            finish(false, "远程控制会话中没有显示器");
+            return;
+        }
+        const QString token = results.value(QStringLiteral("restore_token")).toString();
+        if (!token.isEmpty()) {
+            QDir().mkpath(QFileInfo(tokenFile).path());
+            QSaveFile file(tokenFile);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                file.write(token.toUtf8());
+                file.commit();
+            }
+        }
+        {
+            std::lock_guard lock(mutex);
+            streams = std::move(granted);
+        }
+        bus.connect(portalService, sessionHandle().path(),
+                    QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"),
+                    this, SLOT(sessionClosed()));
+        started = true;
+        finish(true, {});
+        break;
+    }
+    }
+}
+
+void PortalMouse::finish(bool granted, const std::string &why)
+{
+    step = Step::Idle;
+    if (!granted)
+        setSessionHandle(QDBusObjectPath());
+    const std::vector<PrepareDone> answers = std::move(waiting);
+    waiting.clear();
+    for (const PrepareDone &done : answers)
+        done(granted, why);
+}
+
+QDBusObjectPath PortalMouse::sessionHandle() const
+{
+    std::lock_guard lock(mutex);
+    return session;
+}
+
+void PortalMouse::setSessionHandle(const QDBusObjectPath &handle)
+{
+    std::lock_guard lock(mutex);
+    session = handle;
+}
+
+void PortalMouse::sessionClosed()
+{
+    started = false;
+    std::lock_guard lock(mutex);
+    streams.clear();
+    session = QDBusObjectPath();
+}
+
+std::shared_ptr<const DesktopLayout> PortalMouse::desktopLayout()
+{
+    std::lock_guard lock(mutex);
+    QVector<DesktopLayout::Monitor> monitors;
+    for (const Stream &stream : streams)
+        monitors.append({stream.area, 1});
+    return std::make_shared<const DesktopLayout>(monitors);
+}
+
+QDBusMessage PortalMouse::call(const QString &method, const QList<QVariant> &arguments) const
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(portalService, portalPath, remoteDesktop, method);
+    message.setArguments(QList<QVariant>{QVariant::fromValue(sessionHandle()), QVariantMap()} +
+                         arguments);
+    return message;
+}
+
+bool PortalMouse::streamPosition(int x, int y, uint &stream, double &streamX, double &streamY) const
+{
+    std::lock_guard lock(mutex);
+    const Stream *nearest = nullptr;
+    long long nearestDistance = std::numeric_limits<long long>::max();
+    for (const Stream &candidate : streams) {
+        const long long distance = squaredDistance({x, y}, candidate.area);
+        if (distance < nearestDistance) {
+            nearest = &candidate;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest)
+        return false;
+    stream = nearest->node;
+    streamX = std::clamp(x, nearest->area.left(), nearest->area.right()) - nearest->area.left();
+    streamY = std::clamp(y, nearest->area.top(), nearest->area.bottom()) - nearest->area.top();
+    return true;
+}
+
+void PortalMouse::moveTo(int x, int y)
+{
+    uint stream;
+    double streamX, streamY;
+    if (started && streamPosition(x, y, stream, streamX, streamY))
+        bus.call(call(QStringLiteral("NotifyPointerMotionAbsolute"), {stream, streamX, streamY}),
+                 QDBus::Block, timeoutMs);
+}
+
+void PortalMouse::leftDown()
+{
+    button(true, true);
+}
+
+void PortalMouse::leftUp()
+{
+    button(false, true);
+}
+
+void PortalMouse::button(bool down, bool wait)
+{
+    if (!started)
+        return;
+    const QDBusMessage message =
+        call(QStringLiteral("NotifyPointerButton"), {leftButton, uint(down ? 1 : 0)});
+    if (wait)
+        bus.call(message, QDBus::Block, timeoutMs);
+    else
+        bus.send(message);
+}
+
+// Messages on one connection arrive in order: the motion and the press need not be waited for,
+// only the release, so that the click has been made when this returns.
+void PortalMouse::clickAt(int x, int y)
+{
+    uint stream;
+    double streamX, streamY;
+    if (!started || !streamPosition(x, y, stream, streamX, streamY))
+        return;
+    bus.send(call(QStringLiteral("NotifyPointerMotionAbsolute"), {stream, streamX, streamY}));
+    button(true, false);
+    button(false, true);
+}
+
+bool remoteDesktopPortalOffered()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get.setArguments({remoteDesktop, QStringLiteral("version")});
+    return bus.call(get, QDBus::Block, 1000).type() == QDBusMessage::ReplyMessage;
+}
+
+std::unique_ptr<Mouse> createPortalMouse(std::string &error)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        error = "no session bus for the desktop portal";
+        return nullptr;
+    }
+    return std::make_unique<PortalMouse>(bus, PortalMouse::defaultTokenFile());
+}

@@ -1,0 +1,245 @@
+#include "platform/wayland/portalmouse.h"
+
+#include <QDBusConnection>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A private session bus with the stand-in portal on it, and the portal mouse on that bus.
+struct Portal
+{
+    ~Portal()
+    {
+        mouse.reset();
+        QDBusConnection::disconnectFromBus(connectionName);
+        for (QProcess *process : {&portal, &daemon}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    // False with the reason when the bus or the stand-in could not start.
+    bool start(const QStringList &portalArguments, QString *error)
+    {
+        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!daemon.waitForReadyRead(10000)) {
+            *error = "cannot start dbus-daemon: " + daemon.errorString();
+            return false;
+        }
+        address = QString::fromLatin1(daemon.readLine()).trimmed();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        portal.setProcessEnvironment(environment);
+        portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        portal.start("/usr/bin/python3",
+                     QStringList{FAKEPORTAL_PATH, dir.filePath("calls")} + portalArguments);
+        if (!portal.waitForReadyRead(10000) || portal.readLine().trimmed() != "ready") {
+            *error = "the stand-in portal did not start";
+            return false;
+        }
+        return connect(error);
+    }
+
+    // A new mouse on its own connection, as a program started again would have.
+    bool connect(QString *error)
+    {
+        mouse.reset();
+        QDBusConnection::disconnectFromBus(connectionName);
+        connectionName = QStringLiteral("portal%1").arg(++connections);
+        QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName);
+        if (!bus.isConnected()) {
+            *error = "cannot connect to the private bus";
+            return false;
+        }
+        mouse = std::make_unique<PortalMouse>(bus, dir.filePath("state/clicker/token"));
+        return true;
+    }
+
+    // Asks the mouse to get ready and waits for the answer.
+    bool prepare(bool *granted, QString *why)
+    {
+        bool answered = false;
+        mouse->prepare([&](bool yes, const std::string &reason) {
+            answered = true;
+            *granted = yes;
+            *why = QString::fromStdString(reason);
+        });
+        return QTest::qWaitFor([&] { return answered; }, 10000);
+    }
+
+    // The calls the stand-in got, in order.
+    QVector<QJsonObject> calls() const
+    {
+        QVector<QJsonObject> list;
+        QFile file(dir.filePath("calls"));
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    list.append(QJsonDocument::fromJson(line).object());
+        return list;
+    }
+    QStringList methods() const
+    {
+        QStringList names;
+        for (const QJsonObject &call : calls())
+            names.append(call["method"].toString());
+        return names;
+    }
+
+    QTemporaryDir dir;
+    QProcess daemon;
+    QProcess portal;
+    QString address;
+    QString connectionName;
+    int connections = 0;
+    std::unique_ptr<PortalMouse> mouse;
+};
+
+// Two monitors: 1920x1080 at 0,0 (node 41), and 1280x1024 left of it and higher (node 57).
+const QStringList twoMonitors = {"--monitor", "41,0,0,1920,1080", "--monitor",
+                                 "57,-1280,-200,1280,1024"};
+
+const QStringList session = {"CreateSession", "SelectDevices", "SelectSources", "Start"};
+
+} // namespace
+
+class TestPortalMouse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sessionIsAskedForInTheDocumentedOrder();
+    void clicksGoToTheStreamUnderThePoint_data();
+    void clicksGoToTheStreamUnderThePoint();
+    void restoreTokenIsKeptForTheNextStart();
+    void refusalIsReported();
+};
+
+void TestPortalMouse::sessionIsAskedForInTheDocumentedOrder()
+{
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors, &error), qPrintable(error));
+    QVERIFY(!portal.mouse->prepared());
+    bool granted = false;
+    QString why;
+    QVERIFY(portal.prepare(&granted, &why));
+    QVERIFY2(granted, qPrintable(why));
+    QVERIFY(portal.mouse->prepared());
+    QCOMPARE(portal.methods(), session);
+
+    const QVector<QJsonObject> calls = portal.calls();
+    const QString handle = calls[1]["args"].toArray()[0].toString();
+    QVERIFY(handle.startsWith("/org/freedesktop/portal/desktop/session/"));
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(calls[i]["args"].toArray()[0].toString(), handle);
+    const QJsonObject devices = calls[1]["args"].toArray()[1].toObject();
+    QCOMPARE(devices["types"].toInt(), 2);        // the pointer
+    QCOMPARE(devices["persist_mode"].toInt(), 2); // until revoked
+    QVERIFY(!devices.contains("restore_token"));  // nothing kept yet
+    const QJsonObject sources = calls[2]["args"].toArray()[1].toObject();
+    QCOMPARE(sources["types"].toInt(), 1); // monitors
+    QCOMPARE(sources["multiple"].toBool(), true);
+
+    // The monitors, as the streams give them.
+    const std::shared_ptr<const DesktopLayout> layout = portal.mouse->desktopLayout();
+    QVERIFY(layout);
+    QCOMPARE(layout->monitors().size(), 2);
+    QCOMPARE(layout->monitors()[0].geometry, QRect(0, 0, 1920, 1080));
+    QCOMPARE(layout->monitors()[1].geometry, QRect(-1280, -200, 1280, 1024));
+}
+
+void TestPortalMouse::clicksGoToTheStreamUnderThePoint_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<int>("stream");
+    QTest::addColumn<QPointF>("position");
+    QTest::newRow("first monitor") << QPoint(800, 600) << 41 << QPointF(800, 600);
+    QTest::newRow("first monitor, far corner") << QPoint(1919, 1079) << 41 << QPointF(1919, 1079);
+    QTest::newRow("second monitor, top left") << QPoint(-1280, -200) << 57 << QPointF(0, 0);
+    QTest::newRow("second monitor") << QPoint(-1, 823) << 57 << QPointF(1279, 1023);
+    QTest::newRow("dead space below the first: nearest")
+        << QPoint(100, 1500) << 41 << QPointF(100, 1079);
+}
+
+// A whole click and a lone move, press and release give the same calls.
+void TestPortalMouse::clicksGoToTheStreamUnderThePoint()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(int, stream);
+    QFETCH(QPointF, position);
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors, &error), qPrintable(error));
+    bool granted = false;
+    QString why;
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+
+    portal.mouse->clickAt(pixel.x(), pixel.y());
+    portal.mouse->moveTo(pixel.x(), pixel.y());
+    portal.mouse->leftDown();
+    portal.mouse->leftUp();
+    // Each returns once the portal has its call.
+    const QVector<QJsonObject> calls = portal.calls().mid(session.size());
+    QCOMPARE(calls.size(), 6);
+    for (int click = 0; click < 2; ++click) {
+        const QJsonArray motion = calls[click * 3]["args"].toArray();
+        QCOMPARE(calls[click * 3]["method"].toString(), QString("NotifyPointerMotionAbsolute"));
+        QCOMPARE(motion[2].toInt(), stream);
+        QCOMPARE(QPointF(motion[3].toDouble(), motion[4].toDouble()), position);
+        for (int state : {1, 0}) {
+            const QJsonObject button = calls[click * 3 + 2 - state];
+            QCOMPARE(button["method"].toString(), QString("NotifyPointerButton"));
+            QCOMPARE(button["args"].toArray()[2].toInt(), 272); // BTN_LEFT
+            QCOMPARE(button["args"].toArray()[3].toInt(), state);
+        }
+    }
+}
+
+void TestPortalMouse::restoreTokenIsKeptForTheNextStart()
+{
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors, &error), qPrintable(error));
+    bool granted = false;
+    QString why;
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+
+    // The program started again: a new connection, the same state directory.
+    QVERIFY2(portal.connect(&error), qPrintable(error));
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+    QCOMPARE(portal.methods(), session + QStringList{"Close"} + session);
+    const QJsonObject devices = portal.calls()[6]["args"].toArray()[1].toObject();
+    QCOMPARE(devices["restore_token"].toString(), QString("restore-1"));
+    QCOMPARE(devices["persist_mode"].toInt(), 2);
+    QFile kept(portal.dir.filePath("state/clicker/token"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("restore-2")); // the newest token replaces the old
+    QCOMPARE(kept.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+             QFileDevice::Permissions());
+}
+
+void TestPortalMouse::refusalIsReported()
+{
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors + QStringList{"--refuse"}, &error), qPrintable(error));
+    bool granted = true;
+    QString why;
+    QVERIFY(portal.prepare(&granted, &why));
+    QVERIFY(!granted);
+    QVERIFY(!why.isEmpty());
+    QVERIFY(!portal.mouse->prepared());
+    portal.mouse->clickAt(10, 10); // nothing to click with: no call
+    QCOMPARE(portal.methods(), session);
+    QVERIFY(!QFile::exists(portal.dir.filePath("state/clicker/token")));
+}
+
+QTEST_GUILESS_MAIN(TestPortalMouse)
+#include "tst_portalmouse.moc"

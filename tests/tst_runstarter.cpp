@@ -1,0 +1,162 @@
+#include "platform/fake/recordingmouse.h"
+#include "window/widget.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+namespace {
+
+// A mouse that, like a desktop portal, may click only once the user has said yes: prepare()
+// waits for answer(), and until then nothing it is asked to do reaches the recording.
+class ConsentMouse final : public Mouse
+{
+public:
+    void moveTo(int x, int y) override
+    {
+        if (allowed)
+            recording.moveTo(x, y);
+    }
+    void leftDown() override
+    {
+        if (allowed)
+            recording.leftDown();
+    }
+    void leftUp() override
+    {
+        if (allowed)
+            recording.leftUp();
+    }
+    void prepare(const PrepareDone &done) override
+    {
+        ++asked;
+        if (allowed)
+            done(true, {});
+        else
+            pending.push_back(done);
+    }
+    bool prepared() const override { return allowed; }
+    std::string notice() const override { return "只能点击 X11 窗口"; }
+
+    void answer(bool yes)
+    {
+        allowed = yes;
+        for (const PrepareDone &done : std::exchange(pending, {}))
+            done(yes, yes ? "" : "用户拒绝了远程控制请求");
+    }
+
+    RecordingMouse recording;
+    std::atomic<bool> allowed{false};
+    std::vector<PrepareDone> pending;
+    int asked = 0;
+};
+
+template <typename T> T *child(const QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        qFatal("no %s in the window", name);
+    return found;
+}
+
+void addPoint(Widget &window, int x, int y)
+{
+    child<QLineEdit>(window, "lineEdit_addX")->setText(QString::number(x));
+    child<QLineEdit>(window, "lineEdit_addY")->setText(QString::number(y));
+    child<QLineEdit>(window, "lineEdit_addMs")->setText("20");
+    QTest::mouseClick(child<QPushButton>(window, "pushButton_4"), Qt::LeftButton);
+}
+
+void press(Widget &window, const char *button)
+{
+    QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestRunStarter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noticeShowsOnceAtStart();
+    void startAsksThenClicksOnceAllowed();
+    void refusalIsShownAndNothingClicks();
+    void stopWhileAskingStartsNoRun();
+};
+
+void TestRunStarter::noticeShowsOnceAtStart()
+{
+    ConsentMouse mouse;
+    Widget window(mouse);
+    window.show();
+    QLabel *status = child<QLabel>(window, "label_status");
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("只能点击 X11 窗口"));
+    // It sits outside the tab order: the form's chain is unchanged.
+    QCOMPARE(status->focusPolicy(), Qt::NoFocus);
+}
+
+void TestRunStarter::startAsksThenClicksOnceAllowed()
+{
+    ConsentMouse mouse;
+    Widget window(mouse);
+    window.show();
+    addPoint(window, 100, 200);
+    QLabel *status = child<QLabel>(window, "label_status");
+
+    press(window, "pushButton_6"); // Start: returns at once, asking
+    press(window, "pushButton_6"); // a second run, asked for only once
+    QCOMPARE(mouse.asked, 1);
+    QVERIFY(status->text().contains(QStringLiteral("正在请求点击权限")));
+    QTest::qWait(100);
+    QCOMPARE(mouse.recording.clickCount(), 0);
+
+    mouse.answer(true);
+    QVERIFY(status->isHidden());
+    QTRY_VERIFY(mouse.recording.clickCount() >= 4);
+    // Both runs are going: a start with the mouse ready begins a run at once.
+    press(window, "pushButton_7");
+    const int stopped = mouse.recording.clickCount();
+    QTest::qWait(100);
+    QCOMPARE(mouse.recording.clickCount(), stopped);
+    press(window, "pushButton_6");
+    QTRY_VERIFY(mouse.recording.clickCount() > stopped);
+    QCOMPARE(mouse.asked, 1);
+    press(window, "pushButton_7");
+}
+
+void TestRunStarter::refusalIsShownAndNothingClicks()
+{
+    ConsentMouse mouse;
+    Widget window(mouse);
+    window.show();
+    addPoint(window, 100, 200);
+    press(window, "pushButton_6");
+    mouse.answer(false);
+    QLabel *status = child<QLabel>(window, "label_status");
+    QVERIFY(status->isVisible());
+    QVERIFY(status->text().contains(QStringLiteral("用户拒绝了远程控制请求")));
+    QTest::qWait(100);
+    QCOMPARE(mouse.recording.operations().size(), 0);
+
+    // Start asks again.
+    press(window, "pushButton_6");
+    QCOMPARE(mouse.asked, 2);
+    QVERIFY(status->text().contains(QStringLiteral("正在请求点击权限")));
+}
+
+void TestRunStarter::stopWhileAskingStartsNoRun()
+{
+    ConsentMouse mouse;
+    Widget window(mouse);
+    window.show();
+    addPoint(window, 100, 200);
+    press(window, "pushButton_6");
+    press(window, "pushButton_7"); // Stop before the user has answered
+    mouse.answer(true);
+    QTest::qWait(200);
+    QCOMPARE(mouse.recording.clickCount(), 0);
+}
+
+QTEST_MAIN(TestRunStarter)
+#include "tst_runstarter.moc"
