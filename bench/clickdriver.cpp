@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays a point file through the program's own click run and the system mouse, as the window's
 // Start does, for the benchmarks.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the window's own Import and Export (the code below the file dialogs) on a shown window,
 // for the benchmarks.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program's runs write their one debug line per click, to /dev/null here, as from a launcher.
 #
 # Benchmarks the program side by side with xdotool and with the X server's limit (bench/xtestlimit:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Clicks per second on the wlroots route: the program's click run through its virtual pointer,
 # side by side with bench/wlrootslimit (the same requests in a bare loop, flushed once per
 # click), on one private headless sway. Each counts from its first click until the compositor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The limit reference on wlroots: the same virtual pointer requests per click as the program
  * sends (absolute motion, press, release, a frame after each), flushed once per click, in a bare
  * loop; a roundtrip at the end makes sure the compositor has handled them all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The limit reference: the same three XTest requests per click as the program sends, in a bare
  * loop, synced with the server after each click.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Makes the requests to end the program that a terminal or a desktop logout sends (SIGTERM,

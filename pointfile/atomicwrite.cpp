@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "atomicwrite.h"
 
 #include "durablereplace.h"

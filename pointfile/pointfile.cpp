@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pointfile.h"
 
 #include "atomicwrite.h"

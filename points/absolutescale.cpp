@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "absolutescale.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The absolute space of 0..65535 per axis that a point's absX and absY are given in, where 0 is

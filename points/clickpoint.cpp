@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clickpoint.h"
 
 #include "absolutescale.h"

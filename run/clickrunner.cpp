@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clickrunner.h"
 
 #include "platform/mouse.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes the point-file reader with libFuzzer for a bounded time (seconds, default 60), starting
 # from the test fixtures. Further arguments go to CMake (-DCLICKER_QT=6, say). Installs what it
 # needs first.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program and starts it (installs what it needs first).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the window with two points in it on a private Xvfb into docs/window.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."

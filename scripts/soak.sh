@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the soak test (random actions on the real window, offscreen, under AddressSanitizer and
 # UndefinedBehaviorSanitizer) for MINUTES minutes (default 30), in the build tree of the
 # sanitizer suite. SOAK_SEED=<seed> replays the run that printed it. Installs what it needs.

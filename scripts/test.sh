@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program and runs every test: the suite as built normally with Qt 5 and with Qt 6,
 # again under AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer, the
 # Windows backend compiled with mingw-w64, a bounded fuzz run of the point-file reader, and the

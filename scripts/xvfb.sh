@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that need a private X server.
 #   start_xvfb WIDTHxHEIGHT  starts Xvfb on a display number it picks itself, waits until it takes
 #                            clients, exports DISPLAY and keeps the server's pid in xvfb_pid; a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package of the build in $1, unpacks it into a scratch root, checks that the
 # installed program names itself when it finds no display, starts it on a private Xvfb, waits
 # for its window, ends it with SIGTERM and checks that it exits cleanly and saves its list.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build in BUILD_DIR under PREFIX and checks that the program, its menu entry, its
 # icon and its licence land in the standard places, and that the installed entry is valid.
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}

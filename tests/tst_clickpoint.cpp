@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "points/absolutescale.h"
 #include "points/clickpoint.h"
 

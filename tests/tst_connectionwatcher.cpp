@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interruptpoll.h"
 #include "platform/x11/connectionwatcher.h"
 

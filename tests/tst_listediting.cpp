@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clickpointtostring.h"
 #include "platform/fake/recordingmouse.h"
 #include "pointfile/pointfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wayland/mouseroute.h"
 #include "platform/wayland/virtualpointermapping.h"
 

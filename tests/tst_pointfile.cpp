@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clickpointtostring.h"
 #include "pointfile/atomicwrite.h"
 #include "pointfile/pointfile.h"

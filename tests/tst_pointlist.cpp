@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "points/pointlist.h"
 #include "points/roworder.h"
 

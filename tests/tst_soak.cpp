@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the real window with random actions for a bounded time, checking after every step that
 // the table and the list agree, that the list holds what the actions put into it and that no
 // click comes after Stop; ends with the window's teardown at whatever moment the time runs out,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mouse.h"
 #include "swayserver.h"
 #include "waylandpresses.h"

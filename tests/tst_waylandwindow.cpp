@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window on a native Wayland connection (Qt's wayland plugin) on a headless sway with two
 // outputs, the pointer moved by the program's own Wayland mouse.
 #include "platform/mouse.h"

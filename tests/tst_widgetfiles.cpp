@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fake/recordingmouse.h"
 #include "window/widget.h"
 

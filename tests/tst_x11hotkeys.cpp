@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interruptpoll.h"
 #include "platform/hotkeys.h"
 #include "platform/pointermotion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "observedclicks.h"
 #include "platform/mouse.h"
 #include "platform/pointermotion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "desktopscreens.h"
 
 #include "platform/mouse.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filechoice.h"
 
 #include "pointfile/pointfile.h"

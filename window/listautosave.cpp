@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "listautosave.h"
 
 #include "pointfile/atomicwrite.h"

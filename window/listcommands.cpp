@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "listcommands.h"
 
 #include "points/roworder.h"

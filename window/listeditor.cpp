@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "listeditor.h"
 
 #include "listcommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pointcelldelegate.h"
 
 #include <algorithm>

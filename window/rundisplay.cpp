@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rundisplay.h"
 
 #include "pointcelldelegate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runstarter.h"
 
 #include "desktopscreens.h"

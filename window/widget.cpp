@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "widget.h"
 
 #include "desktopscreens.h"

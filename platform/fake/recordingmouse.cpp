@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "recordingmouse.h"
 
 void RecordingMouse::moveTo(int x, int y)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portalmouse.h"
 
 #include <QDBusArgument>

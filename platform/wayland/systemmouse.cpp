@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mouseroute.h"
 #include "platform/mouse.h"
 #include "portalmouse.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mouse.h"
 #include "points/desktoplayout.h"
 #include "virtualpointermapping.h"

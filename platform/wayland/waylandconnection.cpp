@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "waylandconnection.h"
 
 #include <wayland-client.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "absolutecoordinate.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // USER32 maps an absolute coordinate a (0..65535) on an axis `extent` pixels long to pixel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hotkeys.h"
 
 #include <windows.h>

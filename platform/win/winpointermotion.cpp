@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pointermotion.h"
 
 std::unique_ptr<PointerMotionWatch> watchPointerMotion(std::function<void()>)

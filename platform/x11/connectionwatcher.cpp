@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "connectionwatcher.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mouse.h"
 #include "platform/wayland/waylandmice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pointermotion.h"
 
 #include "connectionwatcher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pointfile/durablereplace.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes read as a point file must give points without crashing, hanging
 // or reading out of bounds, and every point's absolute position must follow from its pixels.
 #include "pointfile/pointfile.h"

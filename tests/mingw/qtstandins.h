@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Stand-ins for the few parts of Qt that app/main.cpp, the headers it includes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watches an X server and prints one line for every left-button press it delivers:
 //   press <x> <y> <monotonic microseconds at receipt> <server milliseconds>
 // The position is the one the press event itself carries, taken from the server's event

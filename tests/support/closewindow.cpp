@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks a window to close as a window manager does when its close button is pressed: sends it
 // WM_DELETE_WINDOW. The test servers run no window manager of their own.
 //   closewindow <window id>

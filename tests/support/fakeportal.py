@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A stand-in for xdg-desktop-portal's RemoteDesktop and ScreenCast, for the tests.
 
 Owns org.freedesktop.portal.Desktop on the session bus it is started on, answers every request

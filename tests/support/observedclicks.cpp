@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "observedclicks.h"
 
 #include "xvfbserver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "swayserver.h"
 
 #include <QDeadlineTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A native Wayland client that covers every output with a full-screen window and reports each
 // left press on it, in the output's own pixels:
 //   output NAME X Y WIDTH HEIGHT SCALE   once per output (layout position and size), then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "waylandpresses.h"
 
 #include "swayserver.h"

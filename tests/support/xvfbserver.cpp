@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xvfbserver.h"
 
 XvfbServer::XvfbServer(QSize size) : screenSize(size) {}

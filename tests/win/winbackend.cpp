@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's USER32 backend on a live desktop: a Windows console program that
 // tests/tst_winbackend runs under Wine and reads. One line per report on standard output.
 //
