@@ -151,11 +151,13 @@ void TestDesktops::pointsAreClickedWhereTheReadOutPointed()
     for (const QPoint point : typed)
         QVERIFY(program.addPoint(
             {QString::number(point.x()), QString::number(point.y()), "20", "typed"}));
-    for (const QPoint spot : spots) {
+    // The pointer rests on each spot until the program has taken it, as a user's hand would.
+    QTRY_COMPARE_WITH_TIMEOUT(program.savedPoints(), int(typed.size()), 10000);
+    for (int i = 0; i < spots.size(); ++i) {
         QVERIFY(program.xdotool(
-            {"mousemove", "--sync", QString::number(spot.x()), QString::number(spot.y())}));
+            {"mousemove", "--sync", QString::number(spots[i].x()), QString::number(spots[i].y())}));
         QVERIFY(program.pressKeys({"F7"}));
-        QTest::qWait(100); // the pointer rests while F7 is taken, as a user's hand would
+        QTRY_COMPARE_WITH_TIMEOUT(program.savedPoints(), int(typed.size()) + i + 1, 10000);
     }
     QVERIFY(program.pressStart());
     const int perRound = typed.size() + spots.size();

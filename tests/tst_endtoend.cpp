@@ -169,10 +169,13 @@ void TestEndToEnd::f7AddsThePointerPositionsInOrder()
     QProcess other; // the focus stays with another program throughout
     QVERIFY(focusAnotherProgram(other));
 
-    for (const QPoint position : {QPoint(1000, 100), QPoint(5, 790), QPoint(640, 400)}) {
-        QVERIFY(program->xdotool(
-            {"mousemove", "--sync", QString::number(position.x()), QString::number(position.y())}));
+    const QVector<QPoint> positions = {{1000, 100}, {5, 790}, {640, 400}};
+    for (int i = 0; i < positions.size(); ++i) {
+        QVERIFY(program->xdotool({"mousemove", "--sync", QString::number(positions[i].x()),
+                                  QString::number(positions[i].y())}));
         QVERIFY(program->pressKeys({"F7"}));
+        // The pointer rests until the program has taken the spot, as a user's hand would.
+        QTRY_COMPARE_WITH_TIMEOUT(program->savedPoints(), i + 1, 10000);
     }
     other.kill();
     other.waitForFinished();

@@ -123,3 +123,9 @@ QByteArray ProgramDriver::exitFile() const
     QFile file(QDir(workDir).filePath("tempPoint.txt"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+int ProgramDriver::savedPoints() const
+{
+    QFile file(QDir(workDir).filePath("tempPoint.txt"));
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}

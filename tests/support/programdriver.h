@@ -42,6 +42,8 @@ public:
 
     QString windowId() const { return window; }
     QByteArray exitFile() const;
+    // The points in the exit file, which the program keeps current within a second of a change.
+    int savedPoints() const;
 
 private:
     const XvfbServer &server;
