@@ -172,15 +172,16 @@ void TestClickRunner::editsTakeEffectAtTheirRow()
 
     rig.points.edit(1, [](ClickPoint &p) { p.setX(900, testScreen); });
     rig.points.append(point(300, 0, 20));
-    QTRY_VERIFY(clickedXs(rig.mouse).contains(300));
+    QTRY_VERIFY(clickedXs(rig.mouse).count(300) >= 2);
     rig.runner.stop();
     QTRY_COMPARE(rig.runner.activeRuns(), 0);
 
-    // Once the new row has been clicked, the edited row has been too, and row 0 never changed.
+    // The run may have been past row 1 when it was edited, but the new row came after both
+    // changes: the whole pass after it clicks the edited row, and row 0 as it was.
     const QList<int> xs = clickedXs(rig.mouse);
     const int firstNew = xs.indexOf(300);
-    QCOMPARE(xs.at(firstNew - 1), 900);
-    QCOMPARE(xs.at(firstNew - 2), 100);
+    QCOMPARE(xs.mid(firstNew + 1, 3), (QList<int>{100, 900, 300}));
+    QVERIFY(!xs.mid(firstNew).contains(200));
 }
 
 void TestClickRunner::clearEndsThePassAndTheRunWaitsForPoints()
