@@ -17,6 +17,9 @@
 #define QStringLiteral(text) QString(text)
 
 class QEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 
 class QLatin1String
 {
@@ -31,6 +34,7 @@ public:
     QString(const char *text);
     QString(QLatin1String text);
     bool isEmpty() const;
+    bool startsWith(QLatin1String text) const;
     std::wstring toStdWString() const;
     static QString fromStdString(const std::string &text);
 };
@@ -38,6 +42,7 @@ QString operator+(const QString &a, const QString &b);
 
 QString qt_error_string(int code);
 bool qEnvironmentVariableIsSet(const char *name);
+bool qEnvironmentVariableIsEmpty(const char *name);
 bool qputenv(const char *name, const char *value);
 
 template <typename T> class QList
@@ -148,10 +153,20 @@ public:
     void show();
 
 protected:
+    virtual bool event(QEvent *event);
     virtual void changeEvent(QEvent *event);
+    virtual void dragEnterEvent(QDragEnterEvent *event);
+    virtual void dragMoveEvent(QDragMoveEvent *event);
+    virtual void dropEvent(QDropEvent *event);
 };
 
-class QApplication : public QObject
+class QGuiApplication : public QObject
+{
+public:
+    static QString platformName();
+};
+
+class QApplication : public QGuiApplication
 {
 public:
     QApplication(int &argc, char **argv);
