@@ -128,6 +128,7 @@ private:
     QProcessEnvironment wine(const QProcessEnvironment &display) const;
     bool runWine(const QProcessEnvironment &display, const QStringList &arguments);
     bool xdotool(const QProcessEnvironment &display, const QStringList &arguments);
+    void endWineSession();
 
     QTemporaryDir scratch; // Wine's prefix, and the directory where Wine's server keeps its socket
 };
@@ -178,10 +179,17 @@ void TestWinBackend::initTestCase()
     QString error;
     QVERIFY2(server.start(&error), qPrintable(error));
     QVERIFY(runWine(server.environment(), {"wineboot", "-i"}));
+    endWineSession();
 }
 
-// Ends the Wine session, so that the next test's programs start on the next test's display.
 void TestWinBackend::cleanup()
+{
+    endWineSession();
+}
+
+// Wine's server outlives its last program for a while and keeps the monitors it saw, so every
+// test ends the session: the next test's programs then start on the next test's display.
+void TestWinBackend::endWineSession()
 {
     QProcess server;
     server.setProcessEnvironment(wine(QProcessEnvironment::systemEnvironment()));
