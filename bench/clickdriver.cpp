@@ -4,16 +4,21 @@
 //
 //   clickdriver FILE CLICKS                  stop once CLICKS clicks have been made
 //   clickdriver FILE CLICKS --stop-after MS  stop MS milliseconds after the first click instead
+//   clickdriver FILE CLICKS --window         the same run started by the shown window's Start
+//                                            button, with the window showing the run
 //
 // Prints "stop <µs from Stop until the run had ended> <clicks made after Stop returned>
-// <clicks in all>" on stdout, and where the mouse can tell when the system has handled its input
-// (on Wayland), "span <µs from the first click until the system had handled all of them>".
+// <clicks in all>" on stdout (in the window, "stop - - <clicks in all>"), and where the mouse can
+// tell when the system has handled its input (on Wayland), "span <µs from the first click until the
+// system had handled all of them>".
 #include "platform/mouse.h"
 #include "pointfile/pointfile.h"
 #include "run/clickrunner.h"
 #include "window/desktopscreens.h"
+#include "window/widget.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPushButton>
 #include <QScreen>
 
 #include <atomic>
@@ -73,10 +78,12 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 3 && !(arguments.size() == 5 && arguments[3] == "--stop-after")) {
-        std::fprintf(stderr, "usage: clickdriver FILE CLICKS [--stop-after MS]\n");
+    const bool inWindow = arguments.size() == 4 && arguments[3] == "--window";
+    if (arguments.size() != 3 && !inWindow &&
+        !(arguments.size() == 5 && arguments[3] == "--stop-after")) {
+        std::fprintf(stderr, "usage: clickdriver FILE CLICKS [--stop-after MS | --window]\n");
         return 2;
     }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -93,6 +100,22 @@ int main(int argc, char *argv[])
         return 1;
     }
     CountingMouse mouse(*system);
+    if (inWindow) {
+        Widget window(mouse);
+        window.show();
+        if (!window.importPoints(arguments[1]))
+            return 1;
+        window.findChild<QPushButton *>(QStringLiteral("pushButton_6"))->click();
+        std::thread waiter([&] {
+            mouse.waitFor(arguments[2].toLongLong());
+            QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
+        application.exec();
+        waiter.join();
+        window.findChild<QPushButton *>(QStringLiteral("pushButton_7"))->click();
+        std::printf("stop - - %lld\n", mouse.count());
+        return 0;
+    }
     PointList list;
     list.append(*points);
     ClickRunner runner(list, mouse);

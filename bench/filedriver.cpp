@@ -4,13 +4,16 @@
 //
 //   filedriver IN OUT
 //
-// Imports IN into a fresh window and draws the table, then exports the list to OUT. Prints
-// "<import ms, until the table is drawn> <export ms> <peak resident MB>".
+// Imports IN into a fresh window and draws the table, then exports the list to OUT, clears it
+// with the Clear button and undoes that. Prints "<import ms, until the table is drawn>
+// <export ms> <peak resident MB> <clear ms> <undo of the clear ms, until the table is drawn>".
 #include "platform/fake/recordingmouse.h"
+#include "window/listeditor.h"
 #include "window/widget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -44,6 +47,19 @@ int main(int argc, char *argv[])
 
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %.1f %.1f\n", importMs, exportMs, usage.ru_maxrss / 1024.0);
+
+    timer.restart();
+    window.findChild<QPushButton *>(QStringLiteral("pushButton_5"))->click();
+    table->viewport()->repaint();
+    const double clearMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    window.findChild<ListEditor *>()->undo();
+    table->viewport()->repaint();
+    const double undoMs = timer.nsecsElapsed() / 1e6;
+    if (table->rowCount() == 0)
+        return 1;
+
+    std::printf("%.1f %.1f %.1f %.1f %.1f\n", importMs, exportMs, usage.ru_maxrss / 1024.0, clearMs,
+                undoMs);
     return 0;
 }

@@ -18,13 +18,14 @@ scripts/install-deps.sh
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target clicker clickdriver filedriver xtestlimit clickobserver >/dev/null
-driver=$build/bench/clickdriver
+driver=$(pwd)/$build/bench/clickdriver
 filedriver=$build/bench/filedriver
 limit=$build/bench/xtestlimit
 observer=$build/tests/clickobserver
 program=$(pwd)/$build/app/clicker
 
 work=$(mktemp -d)
+mkdir -p "$work/cwd" # the program's working directory: its exit file goes there
 watcher=""
 clicker="" # the program, while one started here runs
 . scripts/xvfb.sh
@@ -88,24 +89,35 @@ header "tool" "clicks/s (median of $runs)" "program ÷ tool" "goal"
 start_xvfb 1920x1080
 echo "960,540,0," >"$work/one-point.txt"
 declare -A throughput
-for tool in program xdotool limit; do
-    for _ in $(seq "$runs"); do
+# Round by round, so that the run with and without the display (below) see the same machine.
+for _ in $(seq "$runs"); do
+    for tool in program window xdotool limit; do
         observe
         case $tool in
         program) "$driver" "$work/one-point.txt" 20000 >/dev/null 2>&1 ;;
+        window) (cd "$work/cwd" && "$driver" "$work/one-point.txt" 20000 --window >/dev/null 2>&1) ;;
         xdotool) xdotool mousemove 960 540 click --repeat 20000 --delay 0 1 ;;
         limit) "$limit" 960 540 20000 ;;
         esac
         end_observe 20000
-        rate
-    done >"$work/rates"
-    throughput[$tool]=$(median <"$work/rates")
+        rate >>"$work/rates-$tool"
+    done
+done
+for tool in program window xdotool limit; do
+    throughput[$tool]=$(median <"$work/rates-$tool")
 done
 declare -A least=([program]=1 [xdotool]=1.5 [limit]=0.9)
 for tool in program xdotool limit; do
     share=$(ratio "${throughput[program]}" "${throughput[$tool]}")
     row "$tool" "${throughput[$tool]}" "$share" "$(verdict "$share >= ${least[$tool]}")"
 done
+
+echo | tee -a "$results"
+echo "## Run display: the same 0 ms run started from the shown window, which shows runs, clicks and the row (clicks per second, median of $runs; goal: within 5 % of the run without it)" | tee -a "$results"
+header "run" "clicks/s (median of $runs)" "÷ without the display" "goal"
+share=$(ratio "${throughput[window]}" "${throughput[program]}")
+row "without the display (the run alone)" "${throughput[program]}" "1.00" ""
+row "with the display (Start in the window)" "${throughput[window]}" "$share" "$(verdict "$share >= 0.95")"
 
 echo | tee -a "$results"
 echo "## Precision: one point, clicks meant DELAY ms apart (ms; medians of $runs runs; goal: |drift| under 1, p99 error under 0.5)" | tee -a "$results"
@@ -171,7 +183,6 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 echo | tee -a "$results"
 echo "## Idle cost: CPU over 20 s, window shown, pointer at rest (% of one core; goal: under 0.3 in all)" | tee -a "$results"
 header "state" "program" "X server" "goal"
-mkdir -p "$work/cwd"
 (cd "$work/cwd" && exec "$program" 2>/dev/null) &
 clicker=$!
 window=$(xdotool search --sync --onlyvisible --name 鼠标连点器)
@@ -215,8 +226,8 @@ resident=$(cut -d' ' -f2 "$work/startups" | median)
 row "$startup" "$resident" "$(verdict "$startup < 200 && $resident < 60")"
 
 echo | tee -a "$results"
-echo "## Files: Import (until the table is drawn) and Export on a shown window (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms)" | tee -a "$results"
-header "points" "import (ms)" "export (ms)" "peak resident (MB)" "goal"
+echo "## Files: Import (until the table is drawn) and Export on a shown window, then Clear and its undo (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms, undo of a Clear of 10k under 100 ms)" | tee -a "$results"
+header "points" "import (ms)" "export (ms)" "peak resident after export (MB)" "clear (ms)" "undo of the clear (ms)" "goal"
 start_xvfb 1920x1080
 for count in 1000 10000 100000; do
     awk -v count="$count" 'BEGIN { srand(3)
@@ -224,17 +235,19 @@ for count in 1000 10000 100000; do
     }' >"$work/points-$count.txt"
     for _ in $(seq "$runs"); do
         # Without the GL stack, as the program itself starts.
-        QT_XCB_GL_INTEGRATION=none "$filedriver" "$work/points-$count.txt" "$work/exported.txt" 2>/dev/null
+        (cd "$work/cwd" && QT_XCB_GL_INTEGRATION=none "$OLDPWD/$filedriver" "$work/points-$count.txt" "$work/exported.txt" 2>/dev/null)
     done >"$work/files"
     cmp -s "$work/points-$count.txt" "$work/exported.txt" || echo "export differs from import" >&2
     imported=$(cut -d' ' -f1 "$work/files" | median)
     exported=$(cut -d' ' -f2 "$work/files" | median)
+    undone=$(cut -d' ' -f5 "$work/files" | median)
     case $count in
-    10000) goal=$(verdict "$imported < 100") ;;
+    10000) goal=$(verdict "$imported < 100 && $undone < 100") ;;
     100000) goal=$(verdict "$imported < 1000 && $exported < 100") ;;
     *) goal="" ;;
     esac
-    row "$count" "$imported" "$exported" "$(cut -d' ' -f3 "$work/files" | median)" "$goal"
+    row "$count" "$imported" "$exported" "$(cut -d' ' -f3 "$work/files" | median)" \
+        "$(cut -d' ' -f4 "$work/files" | median)" "$undone" "$goal"
 done
 
 echo | tee -a "$results"

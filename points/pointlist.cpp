@@ -50,24 +50,29 @@ bool PointList::insert(const QList<int> &rows, const QList<ClickPoint> &points)
         if (rows.size() != points.size() || !ascending(rows) ||
             (!rows.isEmpty() && (rows.first() < 0 || rows.last() >= total)))
             return false;
-        QList<ClickPoint> merged;
-        merged.reserve(total);
-        int inserted = 0;
-        int kept = 0;
-        for (int row = 0; row < total; ++row) {
-            if (inserted < rows.size() && rows.at(inserted) == row)
-                merged.append(points.at(inserted++));
-            else
-                merged.append(list.at(kept++));
-        }
-        list = merged;
-        // Inserted point i follows rows[i] - i old points, so it lands before old row o when that
-        // number is at most o.
-        for (Cursor *cursor : cursors) {
-            int before = 0;
-            while (before < rows.size() && rows.at(before) - before <= cursor->row)
-                ++before;
-            cursor->row += before;
+        if (rows.isEmpty() || rows.first() == list.size()) {
+            // All at the end (Add, Import): nothing before them moves, and no cursor either.
+            list.append(points);
+        } else {
+            QList<ClickPoint> merged;
+            merged.reserve(total);
+            int inserted = 0;
+            int kept = 0;
+            for (int row = 0; row < total; ++row) {
+                if (inserted < rows.size() && rows.at(inserted) == row)
+                    merged.append(points.at(inserted++));
+                else
+                    merged.append(list.at(kept++));
+            }
+            list = merged;
+            // Inserted point i follows rows[i] - i old points, so it lands before old row o when
+            // that number is at most o.
+            for (Cursor *cursor : cursors) {
+                int before = 0;
+                while (before < rows.size() && rows.at(before) - before <= cursor->row)
+                    ++before;
+                cursor->row += before;
+            }
         }
     }
     changed();
@@ -81,16 +86,20 @@ bool PointList::remove(const QList<int> &rows)
         if (!ascending(rows) ||
             (!rows.isEmpty() && (rows.first() < 0 || rows.last() >= list.size())))
             return false;
-        QList<ClickPoint> kept;
-        kept.reserve(list.size() - rows.size());
-        int removed = 0;
-        for (int row = 0; row < list.size(); ++row) {
-            if (removed < rows.size() && rows.at(removed) == row)
-                ++removed;
-            else
-                kept.append(list.at(row));
+        if (rows.size() == list.size()) { // every row (Clear)
+            list.clear();
+        } else {
+            QList<ClickPoint> kept;
+            kept.reserve(list.size() - rows.size());
+            int removed = 0;
+            for (int row = 0; row < list.size(); ++row) {
+                if (removed < rows.size() && rows.at(removed) == row)
+                    ++removed;
+                else
+                    kept.append(list.at(row));
+            }
+            list = kept;
         }
-        list = kept;
         // The cursor steps back over every removed row up to its own; when its own point went, it
         // is left just before the row that took that point's place.
         for (Cursor *cursor : cursors) {

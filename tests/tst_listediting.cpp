@@ -83,15 +83,9 @@ void press(QWidget *widget, const QKeySequence &key)
     QTest::keySequence(widget, key);
 }
 
-bool same(const QList<PointTable::Row> &a, const QList<PointTable::Row> &b)
+bool same(const PointTable::Rows &a, const PointTable::Rows &b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (int row = 0; row < a.size(); ++row) {
-        if (a.at(row).texts != b.at(row).texts || !(a.at(row).point == b.at(row).point))
-            return false;
-    }
-    return true;
+    return a.texts == b.texts && a.points == b.points;
 }
 
 // A shown, active window over a recording mouse.
@@ -136,8 +130,8 @@ public:
     void start() { child<QPushButton>("pushButton_6")->click(); }
     void stop() { child<QPushButton>("pushButton_7")->click(); }
 
-    // The table's texts and the list's points, row by row.
-    QList<PointTable::Row> rows() const
+    // The table's texts and the list's points.
+    PointTable::Rows rows() const
     {
         QList<int> all;
         for (int row = 0; row < table()->rowCount(); ++row)
@@ -147,8 +141,8 @@ public:
     QString notes() const
     {
         QString result;
-        for (const PointTable::Row &row : rows())
-            result += row.texts.at(3);
+        for (const QStringList &texts : rows().texts)
+            result += texts.at(3);
         return result;
     }
 
@@ -195,9 +189,11 @@ void checkList(const Rig &rig, const QString &notes)
 {
     QCOMPARE(rig.notes(), notes);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    for (const PointTable::Row &row : rig.rows()) {
-        const QStringList &t = row.texts;
-        QCOMPARE(row.point, ClickPoint::fromTexts(t.at(0), t.at(1), t.at(2), t.at(3), screen));
+    const PointTable::Rows rows = rig.rows();
+    for (int row = 0; row < rows.size(); ++row) {
+        const QStringList &t = rows.texts.at(row);
+        QCOMPARE(rows.points.at(row),
+                 ClickPoint::fromTexts(t.at(0), t.at(1), t.at(2), t.at(3), screen));
     }
 }
 
@@ -232,10 +228,7 @@ QByteArray pointFileOf(const Rig &rig)
 {
     QString text;
     QTextStream out(&text);
-    QList<ClickPoint> points;
-    for (const PointTable::Row &row : rig.rows())
-        points.append(row.point);
-    PointFile::writePoints(out, points);
+    PointFile::writePoints(out, rig.rows().points);
     out.flush();
     return text.toLocal8Bit();
 }
@@ -421,7 +414,7 @@ void TestListEditing::everyChangeUndoesInOneStep()
     Rig rig("abc", 100);
     rig.addTexts({" 42 ", "+7", "soon", "typed"});
     QTableWidget *table = rig.table();
-    const QList<PointTable::Row> before = rig.rows();
+    const PointTable::Rows before = rig.rows();
     const int steps = rig.history().count();
 
     switch (change) {
@@ -440,8 +433,7 @@ void TestListEditing::everyChangeUndoesInOneStep()
         break;
     case Import: {
         QString error;
-        QVERIFY(
-            PointFile::write("more.txt", {rig.rows().at(0).point, rig.rows().at(2).point}, &error));
+        QVERIFY(PointFile::write("more.txt", {before.points.at(0), before.points.at(2)}, &error));
         QVERIFY(rig.window.importPoints("more.txt"));
         break;
     }
@@ -467,7 +459,7 @@ void TestListEditing::everyChangeUndoesInOneStep()
         QCOMPARE(rig.notes(), QStringLiteral("btypedac"));
         break;
     }
-    const QList<PointTable::Row> after = rig.rows();
+    const PointTable::Rows after = rig.rows();
     QVERIFY(!same(after, before));
     QCOMPARE(rig.history().count(), steps + 1);
 
@@ -588,11 +580,7 @@ void TestListEditing::clearOfTenThousandUndoesInOneStep()
     rig.table()->setFocus();
     press(rig.table(), undoKey);
     QCOMPARE(rig.table()->rowCount(), 10000);
-    const QList<PointTable::Row> rows = rig.rows();
-    for (int i = 0; i < many.size(); ++i) {
-        QCOMPARE(rows.at(i).point, many.at(i));
-        QCOMPARE(rows.at(i).texts, PointTable::rowOf(many.at(i)).texts);
-    }
+    QVERIFY(same(rig.rows(), PointTable::fromPoints(many)));
     press(rig.table(), undoKey); // the Import, the step before
     QCOMPARE(rig.table()->rowCount(), 0);
 }

@@ -120,9 +120,9 @@ void TestRowDrag::draggedRowsGoWhereTheyAreDropped()
     QTRY_COMPARE(notes(table), after);
 
     // The list moved with the table, as one step.
-    const QList<PointTable::Row> rows = window.findChild<PointTable *>()->rows({0, 1, 2, 3});
+    const PointTable::Rows rows = window.findChild<PointTable *>()->rows({0, 1, 2, 3});
     for (int row = 0; row < 4; ++row)
-        QCOMPARE(rows.at(row).point.note, QString(after.at(row)));
+        QCOMPARE(rows.points.at(row).note, QString(after.at(row)));
     window.findChild<ListEditor *>()->undo();
     QCOMPARE(notes(table), QStringLiteral("abcd"));
 }

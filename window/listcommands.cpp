@@ -6,7 +6,7 @@
 #include <algorithm>
 
 InsertRowsCommand::InsertRowsCommand(PointTable &table, const QList<int> &at,
-                                     const QList<PointTable::Row> &rows, const QString &text,
+                                     const PointTable::Rows &rows, const QString &text,
                                      const QList<int> &selected)
     : QUndoCommand(text), table(table), at(at), rows(rows), selected(selected)
 {}

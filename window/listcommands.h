@@ -14,7 +14,7 @@ class InsertRowsCommand : public QUndoCommand
 public:
     // `at` (ascending) are the rows the new ones take. With `selected` (a duplicate of them),
     // the new rows are selected when they come, and those rows again when they go.
-    InsertRowsCommand(PointTable &table, const QList<int> &at, const QList<PointTable::Row> &rows,
+    InsertRowsCommand(PointTable &table, const QList<int> &at, const PointTable::Rows &rows,
                       const QString &text, const QList<int> &selected = {});
     void redo() override;
     void undo() override;
@@ -22,7 +22,7 @@ public:
 private:
     PointTable &table;
     const QList<int> at;
-    const QList<PointTable::Row> rows;
+    const PointTable::Rows rows;
     const QList<int> selected;
 };
 
@@ -37,7 +37,7 @@ public:
 private:
     PointTable &table;
     const QList<int> at;
-    const QList<PointTable::Row> rows;
+    const PointTable::Rows rows;
     const int column; // of the current cell, which stays with the row after the removed ones
 };
 

@@ -84,9 +84,9 @@ ListEditor::~ListEditor()
     disconnect(&stack, nullptr, this, nullptr);
 }
 
-void ListEditor::append(const QList<PointTable::Row> &rows, const QString &what)
+void ListEditor::append(const PointTable::Rows &rows, const QString &what)
 {
-    if (rows.isEmpty())
+    if (rows.size() == 0)
         return;
     QList<int> at;
     at.reserve(rows.size());
@@ -114,7 +114,7 @@ void ListEditor::cellChanged(QTableWidgetItem *item)
     const QString after = item->text();
     std::optional<QString> before = cells->textBeforeEdit(table->model()->index(row, column));
     if (!before) // changed by someone else: all there is to go back to is the point's value
-        before = PointTable::rowOf(points.rows({row}).value(0).point).texts.value(column);
+        before = PointTable::fromPoints(points.rows({row}).points).texts.value(0).value(column);
     if (*before == after)
         points.setText(row, column, after);
     else

@@ -26,7 +26,7 @@ public:
     ~ListEditor() override;
 
     // Rows added at the end, as one step named `what`.
-    void append(const QList<PointTable::Row> &rows, const QString &what);
+    void append(const PointTable::Rows &rows, const QString &what);
     void clear();
     // An item of the table has changed (through its editor, or set by anyone but PointTable).
     void cellChanged(QTableWidgetItem *item);

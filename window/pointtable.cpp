@@ -39,17 +39,24 @@ PointTable::PointTable(QTableWidget *table, PointList &points, const QRect &scre
     : QObject(parent), table(table), points(points), screen(screen)
 {}
 
-PointTable::Row PointTable::rowFromTexts(const QStringList &texts) const
+PointTable::Rows PointTable::fromPoints(const QList<ClickPoint> &points)
 {
-    return {texts, ClickPoint::fromTexts(texts.value(0), texts.value(1), texts.value(2),
-                                         texts.value(3), screen)};
+    Rows rows{{}, points};
+    rows.texts.reserve(points.size());
+    for (const ClickPoint &point : points)
+        rows.texts.append({QString::number(point.x), QString::number(point.y),
+                           QString::number(point.ms), point.note});
+    return rows;
 }
 
-PointTable::Row PointTable::rowOf(const ClickPoint &point)
+PointTable::Rows PointTable::fromTexts(const QList<QStringList> &texts) const
 {
-    return {
-        {QString::number(point.x), QString::number(point.y), QString::number(point.ms), point.note},
-        point};
+    Rows rows{texts, {}};
+    rows.points.reserve(texts.size());
+    for (const QStringList &t : texts)
+        rows.points.append(
+            ClickPoint::fromTexts(t.value(0), t.value(1), t.value(2), t.value(3), screen));
+    return rows;
 }
 
 int PointTable::rowCount() const
@@ -57,18 +64,22 @@ int PointTable::rowCount() const
     return table->rowCount();
 }
 
-QList<PointTable::Row> PointTable::rows(const QList<int> &which) const
+PointTable::Rows PointTable::rows(const QList<int> &which) const
 {
     const QList<ClickPoint> all = points.points();
-    QList<Row> result;
-    result.reserve(which.size());
+    Rows result;
+    // All of them (Clear): the list itself, shared.
+    result.points = which.size() == all.size() ? all : QList<ClickPoint>();
+    result.texts.reserve(which.size());
     for (const int row : which) {
-        Row content{{}, all.value(row)};
+        if (which.size() != all.size())
+            result.points.append(all.value(row));
+        QStringList texts;
         for (int column = 0; column < columnCount; ++column) {
             const QTableWidgetItem *item = table->item(row, column);
-            content.texts.append(item ? item->text() : QString());
+            texts.append(item ? item->text() : QString());
         }
-        result.append(content);
+        result.texts.append(texts);
     }
     return result;
 }
@@ -87,12 +98,8 @@ QList<int> PointTable::chosenRows() const
     return rows;
 }
 
-void PointTable::insert(const QList<int> &at, const QList<Row> &rows)
+void PointTable::insert(const QList<int> &at, const Rows &rows)
 {
-    QList<ClickPoint> added;
-    added.reserve(rows.size());
-    for (const Row &row : rows)
-        added.append(row.point);
     {
         const QSignalBlocker blocker(table);
         int next = 0;
@@ -100,11 +107,11 @@ void PointTable::insert(const QList<int> &at, const QList<Row> &rows)
             table->model()->insertRows(first, count);
             for (int row = first; row < first + count; ++row, ++next) {
                 for (int column = 0; column < columnCount; ++column)
-                    table->setItem(row, column, newCell(rows.at(next).texts.value(column)));
+                    table->setItem(row, column, newCell(rows.texts.at(next).value(column)));
             }
         }
     }
-    points.insert(at, added);
+    points.insert(at, rows.points);
     Q_ASSERT(points.size() == table->rowCount());
     emit changed();
 }
@@ -139,19 +146,20 @@ void PointTable::reorder(const QVector<int> &order)
 
     {
         const QSignalBlocker blocker(table);
-        const QList<Row> before = rows([&] {
-            QList<int> moved;
-            for (int row = 0; row < order.size(); ++row) {
-                if (order.at(row) != row)
-                    moved.append(order.at(row));
-            }
-            return moved;
-        }());
+        const QList<QStringList> before = rows([&] {
+                                              QList<int> moved;
+                                              for (int row = 0; row < order.size(); ++row) {
+                                                  if (order.at(row) != row)
+                                                      moved.append(order.at(row));
+                                              }
+                                              return moved;
+                                          }())
+                                              .texts;
         int next = 0;
         for (int row = 0; row < order.size(); ++row) {
             if (order.at(row) == row)
                 continue;
-            const QStringList &texts = before.at(next++).texts;
+            const QStringList &texts = before.at(next++);
             for (int column = 0; column < columnCount; ++column) {
                 if (QTableWidgetItem *item = table->item(row, column))
                     item->setText(texts.at(column));

@@ -16,27 +16,29 @@ class PointTable : public QObject
     Q_OBJECT
 
 public:
-    struct Row
+    // Rows of the table with their points, as two lists of the same length.
+    struct Rows
     {
-        QStringList texts; // x, y, delay and note, as shown
-        ClickPoint point;
+        QList<QStringList> texts; // x, y, delay and note, as shown
+        QList<ClickPoint> points;
+        int size() const { return points.size(); }
     };
 
     PointTable(QTableWidget *table, PointList &points, const QRect &screen,
                QObject *parent = nullptr);
 
-    // A row showing `texts`, with the point read from them.
-    Row rowFromTexts(const QStringList &texts) const;
-    // A row showing the point's numbers.
-    static Row rowOf(const ClickPoint &point);
+    // Rows showing the points' numbers; they share the list they are given.
+    static Rows fromPoints(const QList<ClickPoint> &points);
+    // Rows showing `texts`, with the points read from them.
+    Rows fromTexts(const QList<QStringList> &texts) const;
 
     int rowCount() const;
-    QList<Row> rows(const QList<int> &which) const;
+    Rows rows(const QList<int> &which) const;
     // The rows with a selected cell, or else the current row, ascending.
     QList<int> chosenRows() const;
 
     // Inserts `rows` so that each lands at the row of the same place in `at`, which is ascending.
-    void insert(const QList<int> &at, const QList<Row> &rows);
+    void insert(const QList<int> &at, const Rows &rows);
     // Removes the rows (ascending).
     void remove(const QList<int> &rows);
     // Row i takes what row order[i] held. The selected cells and the current cell go with their

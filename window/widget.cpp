@@ -116,11 +116,7 @@ bool Widget::importPoints(const QString &path)
             QStringLiteral("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    QList<PointTable::Row> rows;
-    rows.reserve(points->size());
-    for (const ClickPoint &point : *points)
-        rows.append(PointTable::rowOf(point));
-    listEditor->append(rows, QStringLiteral("导入"));
+    listEditor->append(PointTable::fromPoints(*points), QStringLiteral("导入"));
     return true;
 }
 
@@ -234,8 +230,8 @@ void Widget::resumeReadOut()
 void Widget::on_pushButton_4_clicked()
 {
     listEditor->append(
-        {pointTable->rowFromTexts({ui->lineEdit_addX->text(), ui->lineEdit_addY->text(),
-                                   ui->lineEdit_addMs->text(), ui->lineEdit_addBacks->text()})},
+        pointTable->fromTexts({{ui->lineEdit_addX->text(), ui->lineEdit_addY->text(),
+                                ui->lineEdit_addMs->text(), ui->lineEdit_addBacks->text()}}),
         QStringLiteral("添加"));
 }
 
