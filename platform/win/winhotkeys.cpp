@@ -35,8 +35,10 @@ private:
 
     DWORD listen()
     {
-        for (const Hotkey key : {Hotkey::CapturePointer, Hotkey::StopRuns}) {
-            const UINT virtualKey = key == Hotkey::CapturePointer ? VK_F7 : VK_F8;
+        for (const Hotkey key : {Hotkey::CapturePointer, Hotkey::StopRuns, Hotkey::Record}) {
+            const UINT virtualKey = key == Hotkey::CapturePointer ? VK_F7
+                                    : key == Hotkey::StopRuns     ? VK_F8
+                                                                  : VK_F6;
             if (RegisterHotKey(nullptr, int(key), MOD_NOREPEAT, virtualKey))
                 ++keys;
             else
@@ -48,7 +50,7 @@ private:
             if (message.message == WM_HOTKEY)
                 pressed(Hotkey(message.wParam));
         }
-        for (const Hotkey key : {Hotkey::CapturePointer, Hotkey::StopRuns})
+        for (const Hotkey key : {Hotkey::CapturePointer, Hotkey::StopRuns, Hotkey::Record})
             UnregisterHotKey(nullptr, int(key));
         return 0;
     }

@@ -1,15 +1,29 @@
 #include "connectionwatcher.h"
 
+#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
 
 ConnectionWatcher::ConnectionWatcher(int connection, std::function<bool()> drain)
+    : ConnectionWatcher(std::vector<int>{connection}, std::move(drain))
+{}
+
+ConnectionWatcher::ConnectionWatcher(std::vector<int> connections, std::function<bool()> drain)
 {
     if (::pipe(wakePipe) != 0)
         return;
-    thread = std::thread([this, connection, drain = std::move(drain)] {
-        pollfd watched[] = {{connection, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        while (drain() && ::poll(watched, 2, -1) >= 0 && !watched[1].revents) {
+    std::vector<pollfd> watched;
+    for (const int connection : connections)
+        watched.push_back({connection, POLLIN, 0});
+    watched.push_back({wakePipe[0], POLLIN, 0}); // last
+    thread = std::thread([watched = std::move(watched), drain = std::move(drain)]() mutable {
+        while (drain()) {
+            int ready;
+            do // a signal handled on this thread is no reason to stop serving
+                ready = ::poll(watched.data(), watched.size(), -1);
+            while (ready < 0 && errno == EINTR);
+            if (ready < 0 || watched.back().revents)
+                return;
         }
     });
 }

@@ -2,13 +2,16 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
-// Serves a connection to the X server on a thread of its own: calls `drain` at once and then
-// whenever the connection has input, until `drain` returns false or the watcher is destroyed.
+// Serves connections to the X server on a thread of its own: calls `drain` at once and then
+// whenever one of the connections has input, until `drain` returns false or the watcher is
+// destroyed.
 class ConnectionWatcher
 {
 public:
     ConnectionWatcher(int connection, std::function<bool()> drain);
+    ConnectionWatcher(std::vector<int> connections, std::function<bool()> drain);
     // Wakes the thread and waits for it; `drain` is not called again.
     ~ConnectionWatcher();
 
