@@ -45,6 +45,7 @@ void ClickRunner::start()
     finished.clear();
 
     ++runs;
+    startedSinceStop = true;
     threads.emplace_back([this, runGeneration = generation.load()] {
         clickLoop(runGeneration);
         std::lock_guard lock(mutex);
@@ -59,6 +60,7 @@ void ClickRunner::stop()
     // Taking the lock waits out a click under way, and orders the wake after a waiting run's
     // look at the generation.
     std::lock_guard lock(mutex);
+    startedSinceStop = false;
     wake.notify_all();
 }
 
@@ -66,6 +68,12 @@ int ClickRunner::activeRuns() const
 {
     std::lock_guard lock(mutex);
     return runs;
+}
+
+bool ClickRunner::clicking() const
+{
+    std::lock_guard lock(mutex);
+    return startedSinceStop;
 }
 
 void ClickRunner::setDesktopLayout(const DesktopLayout &layout)

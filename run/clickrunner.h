@@ -38,6 +38,9 @@ public:
 
     // Runs started and not yet finished.
     int activeRuns() const;
+    // Whether a run started since the last stop() goes on, and may click again. Runs end only
+    // when stopped, so this is false as soon as stop() returns.
+    bool clicking() const;
 
     // The monitors as they are now; clicks from here on use them.
     void setDesktopLayout(const DesktopLayout &layout);
@@ -58,6 +61,7 @@ private:
     // stop() still waits for the lock.
     std::atomic<std::uint64_t> generation{0};
     int runs = 0;
+    bool startedSinceStop = false;
     std::vector<std::thread::id> finished; // runs whose threads are ready to be joined
 
     std::list<std::thread> threads; // only start() and the destructor touch these

@@ -4,6 +4,7 @@
 #include "pointfile/pointfile.h"
 #include "ui_widget.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QFileDialog>
@@ -11,6 +12,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,8 +37,12 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
-    runner.setDesktopLayout(desktopLayoutOfScreens());
-    watchScreens(this, [this] { runner.setDesktopLayout(desktopLayoutOfScreens()); });
+    desktop = desktopLayoutOfScreens();
+    runner.setDesktopLayout(desktop);
+    watchScreens(this, [this] {
+        desktop = desktopLayoutOfScreens();
+        runner.setDesktopLayout(desktop);
+    });
 
     posTimer = new QTimer(this);
     posTimer->setInterval(20);
@@ -60,6 +67,7 @@ Widget::~Widget()
     commitOpenEdit();
     ui->tableWidget_Note->disconnect(this);
     runner.stop();
+    stopRecording(); // what was recorded so far is kept
     QString error;
     if (!PointFile::write(exitFile, pointList.points(), &error))
         qWarning().noquote()
@@ -87,20 +95,34 @@ bool Widget::importPoints(const QString &path)
             QStringLiteral("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
+    appendPoints(*points);
+    return true;
+}
+
+void Widget::appendPoints(const QList<ClickPoint> &points)
+{
     QList<QStringList> rows;
-    rows.reserve(points->size());
-    for (const ClickPoint &point : *points)
+    rows.reserve(points.size());
+    for (const ClickPoint &point : points)
         rows.append({QString::number(point.x), QString::number(point.y), QString::number(point.ms),
                      point.note});
     appendRows(rows);
-    pointList.append(*points);
-    return true;
+    pointList.append(points);
+}
+
+void Widget::setClickRecorder(ClickRecorderFactory factory)
+{
+    recorderFactory = std::move(factory);
 }
 
 void Widget::hotkeyPressed(Hotkey key)
 {
     if (key == Hotkey::StopRuns) {
         on_pushButton_7_clicked();
+        return;
+    }
+    if (key == Hotkey::Record) {
+        on_pushButton_record_clicked();
         return;
     }
     const QPoint position = QCursor::pos();
@@ -119,6 +141,10 @@ void Widget::showHotkeys(const QStringList &unavailable)
                                  notAvailable);
     ui->pushButton_4->setToolTip(
         QStringLiteral("添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置") + notAvailable);
+    ui->pushButton_record->setToolTip(
+        QStringLiteral("录制在其他窗口中的点击，连同点击之间的间隔；F6 开始或结束，"
+                       "在任何窗口中可用") +
+        notAvailable);
 }
 
 void Widget::followPointerMotion()
@@ -175,12 +201,18 @@ void Widget::on_pushButton_5_clicked()
 
 void Widget::on_pushButton_6_clicked()
 {
+    // The run's own clicks would be recorded as the user's.
+    if (recording) {
+        tellRecording(QStringLiteral("正在录制，不能启动：请先结束录制（F6）。"));
+        return;
+    }
     runner.start();
 }
 
 void Widget::on_pushButton_7_clicked()
 {
     runner.stop();
+    stopRecording();
 }
 
 void Widget::on_pushButton_save_clicked()
@@ -197,6 +229,109 @@ void Widget::on_pushButton_import_clicked()
                                                       QStringLiteral("."), QStringLiteral("*.txt"));
     if (!path.isEmpty())
         importPoints(path);
+}
+
+void Widget::on_pushButton_record_clicked()
+{
+    if (recording)
+        stopRecording();
+    else
+        startRecording();
+}
+
+void Widget::startRecording()
+{
+    if (runner.clicking()) {
+        tellRecording(QStringLiteral("正在点击，不能录制：请先停止（F8）。"));
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(pressesMutex);
+        receivedPresses.clear();
+    }
+    std::string error = "this build cannot watch clicks";
+    if (recorderFactory) {
+        recorder = recorderFactory(
+            [this](const RecordedPress &press) {
+                const auto received = Recording::Clock::now();
+                const std::lock_guard<std::mutex> lock(pressesMutex);
+                receivedPresses.push_back({press, received});
+                if (receivedPresses.size() == 1) // later ones go with this one
+                    QMetaObject::invokeMethod(
+                        this, [this] { takeRecordedPresses(); }, Qt::QueuedConnection);
+            },
+            error);
+    }
+    if (!recorder) {
+        const QString reason = QString::fromStdString(error);
+        ui->pushButton_record->setToolTip(QStringLiteral("无法录制：") + reason);
+        tellRecording(QStringLiteral("无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，"
+                                     "或把鼠标移到目标上按 F7。")
+                          .arg(reason));
+        return;
+    }
+    recording.emplace(desktop);
+    showRecordingState();
+}
+
+void Widget::stopRecording()
+{
+    if (!recording)
+        return;
+    const auto ended = Recording::Clock::now();
+    recorder.reset();
+    takeRecordedPresses(); // those made before the end that had not come through yet
+    const QList<ClickPoint> points =
+        recording->points(ended, ui->lineEdit_addBacks->text(), screenRect);
+    recording.reset();
+    if (!points.isEmpty())
+        appendPoints(points);
+    showRecordingState();
+}
+
+void Widget::takeRecordedPresses()
+{
+    std::vector<ReceivedPress> presses;
+    {
+        const std::lock_guard<std::mutex> lock(pressesMutex);
+        presses.swap(receivedPresses);
+    }
+    if (!recording)
+        return;
+    for (const ReceivedPress &received : presses) {
+        // A click on this program's windows is the user working the program, such as pressing
+        // Record to end the recording.
+        if (!ownWindowAt(recording->desktopPosition(received.press)))
+            recording->add(received.press, received.received);
+    }
+    showRecordingState();
+}
+
+bool Widget::ownWindowAt(QPoint position) const
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [position](const QWidget *window) {
+        return window->isVisible() && window->frameGeometry().contains(position);
+    });
+}
+
+void Widget::showRecordingState()
+{
+    if (recording) {
+        const int count = recording->count();
+        ui->pushButton_record->setText(QStringLiteral("停止录制 (%1)").arg(count));
+        tellRecording(QStringLiteral("正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；"
+                                     "在本窗口中的点击不录制。")
+                          .arg(count));
+    } else {
+        ui->pushButton_record->setText(QCoreApplication::translate("Widget", "录制"));
+        tellRecording(QString());
+    }
+}
+
+void Widget::tellRecording(const QString &text)
+{
+    ui->label_record->setText(text);
 }
 
 void Widget::on_tableWidget_itemChanged(QTableWidgetItem *item)

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "platform/clickrecorder.h"
 #include "platform/hotkeys.h"
 #include "points/pointlist.h"
 #include "run/clickrunner.h"
+#include "run/recording.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 class Mouse;
 class QTableWidgetItem;
@@ -18,6 +24,10 @@ class QTimer;
 namespace Ui {
 class Widget;
 }
+
+// Begins watching the user's clicks: the system's recordClicks, or a fake in tests.
+using ClickRecorderFactory =
+    std::function<std::unique_ptr<ClickRecorder>(PressCallback, std::string &)>;
 
 // The program's one window: the point table, the entry fields, the buttons and the live cursor
 // position. Clicks go to the mouse it is given.
@@ -33,9 +43,15 @@ public:
     // What Export and Import do with the chosen file; a failure is shown in a warning box.
     bool exportPoints(const QString &path);
     bool importPoints(const QString &path);
+    // Appends points to the list and the table, all in one change.
+    void appendPoints(const QList<ClickPoint> &points);
+
+    // How Record watches the user's clicks; without one, Record says it cannot.
+    void setClickRecorder(ClickRecorderFactory factory);
+    bool isRecording() const { return recording.has_value(); }
 
     // A global hotkey: F8 does what the Stop button does; F7 puts the pointer's position into
-    // the x and y fields and then does what the Add button does.
+    // the x and y fields and then does what the Add button does; F6 does what Record does.
     void hotkeyPressed(Hotkey key);
     // Names the hotkeys in the buttons' tooltips, with the reasons of those not available.
     void showHotkeys(const QStringList &unavailable);
@@ -56,6 +72,7 @@ private slots:
     void on_pushButton_7_clicked();      // Stop
     void on_pushButton_save_clicked();   // Export
     void on_pushButton_import_clicked(); // Import
+    void on_pushButton_record_clicked(); // Record, or end the recording
 
 private:
     // A cell edit. Connected by hand: the table's object name is tableWidget_Note, so wiring by
@@ -65,6 +82,12 @@ private:
     void resumeReadOut();
     void appendRows(const QList<QStringList> &rows);
     void commitOpenEdit();
+    void startRecording();
+    void stopRecording();
+    void takeRecordedPresses();
+    bool ownWindowAt(QPoint position) const;
+    void showRecordingState();
+    void tellRecording(const QString &text);
 
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
@@ -74,4 +97,17 @@ private:
     QPoint shownPosition;
     std::atomic<bool> motionQueued{false}; // a pointerMoved() is on its way to the GUI thread
     ClickRunner runner;                    // after pointList: runs end before the list goes
+
+    DesktopLayout desktop;
+    ClickRecorderFactory recorderFactory;
+    std::optional<Recording> recording;
+    struct ReceivedPress
+    {
+        RecordedPress press;
+        Recording::Clock::time_point received;
+    };
+    // Presses from the recorder's thread on their way to the GUI thread.
+    std::mutex pressesMutex;
+    std::vector<ReceivedPress> receivedPresses;
+    std::unique_ptr<ClickRecorder> recorder; // last: it stops before what it feeds goes
 };
