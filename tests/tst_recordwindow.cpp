@@ -168,6 +168,7 @@ void TestRecordWindow::outsideClicksBecomePointsInOneChange()
     QElapsedTimer sinceLast;
     sinceLast.start();
     QTRY_COMPARE(rig.record()->text(), QStringLiteral("停止录制 (3)"));
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("鼠标连点器 - 正在录制 (3)"));
     QVERIFY2(rig.told().contains("3"), qPrintable(rig.told()));
     QCOMPARE(inserted.count(), 0); // nothing yet: the recording goes in as a whole
 
@@ -176,6 +177,7 @@ void TestRecordWindow::outsideClicksBecomePointsInOneChange()
     const qint64 waited = sinceLast.elapsed();
     QVERIFY(!rig.recorders.live);
     QCOMPARE(rig.record()->text(), QStringLiteral("录制"));
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("鼠标连点器"));
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(rig.table()->rowCount(), 3);
 

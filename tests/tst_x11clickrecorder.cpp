@@ -79,7 +79,7 @@ bool TestX11ClickRecorder::xdotool(const QStringList &arguments)
 }
 
 // Also presses on a window of another program that takes presses itself, which a selection on
-// the root window would never see; and the gaps between them as the server timed them.
+// the root window would never see; with the time the server gave each press.
 void TestX11ClickRecorder::everyPressIsReportedWhereAndWhenItWasMade()
 {
     ObservedClicks observed;
@@ -101,11 +101,11 @@ void TestX11ClickRecorder::everyPressIsReportedWhereAndWhenItWasMade()
     for (int i = 0; i < spots.size(); ++i) {
         steps += {"mousemove", QString::number(spots[i].x()), QString::number(spots[i].y())};
         steps += {"mousedown", "1", "mouseup", "1"};
+        if (i == 1) // the other buttons make no clicks
+            steps += {"mousedown", "3", "mouseup", "3", "mousedown", "2", "mouseup", "2"};
         if (i < gaps.size())
             steps += {"sleep", QString::number(gaps[i] / 1000.0)};
     }
-    // The other buttons are no clicks.
-    steps += {"click", "3", "click", "2"};
     QVERIFY(xdotool(steps));
     QTRY_COMPARE(observed.count(), spots.size());
     QTRY_COMPARE(reported.count(), spots.size());
@@ -114,16 +114,8 @@ void TestX11ClickRecorder::everyPressIsReportedWhereAndWhenItWasMade()
     const QVector<ObservedClicks::Press> seen = observed.presses();
     for (int i = 0; i < spots.size(); ++i) {
         QCOMPARE(QPoint(presses[i].x, presses[i].y), spots[i]);
-        if (i > 0) {
-            const int recordedGap = int(presses[i].time - presses[i - 1].time);
-            const int observedGap = int((seen[i].microseconds - seen[i - 1].microseconds) / 1000);
-            QVERIFY2(recordedGap >= gaps[i - 1] && std::abs(recordedGap - observedGap) <= 15,
-                     qPrintable(QStringLiteral("gap %1: recorded %2 ms, observed %3 ms, slept %4")
-                                    .arg(i)
-                                    .arg(recordedGap)
-                                    .arg(observedGap)
-                                    .arg(gaps[i - 1])));
-        }
+        // The event's own time, not when it was read: the gaps are the user's.
+        QCOMPARE(presses[i].time, seen[i].serverTime);
     }
     other.kill();
     other.waitForFinished();

@@ -18,6 +18,7 @@
 namespace {
 
 const QString exitFile = QStringLiteral("./tempPoint.txt");
+const QString title = QStringLiteral("鼠标连点器");
 
 void showNumber(QLineEdit *field, int number)
 {
@@ -33,7 +34,7 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::Widget>()), runner(pointList, mouse)
 {
     ui->setupUi(this);
-    setWindowTitle(QStringLiteral("鼠标连点器"));
+    setWindowTitle(title);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
@@ -320,11 +321,14 @@ void Widget::showRecordingState()
     if (recording) {
         const int count = recording->count();
         ui->pushButton_record->setText(QStringLiteral("停止录制 (%1)").arg(count));
+        // The title shows in the task bar, where the user looks while clicking elsewhere.
+        setWindowTitle(QStringLiteral("%1 - 正在录制 (%2)").arg(title).arg(count));
         tellRecording(QStringLiteral("正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；"
                                      "在本窗口中的点击不录制。")
                           .arg(count));
     } else {
         ui->pushButton_record->setText(QCoreApplication::translate("Widget", "录制"));
+        setWindowTitle(title);
         tellRecording(QString());
     }
 }

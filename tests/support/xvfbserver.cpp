@@ -38,5 +38,8 @@ QProcessEnvironment XvfbServer::environment() const
     environment.insert("DISPLAY", displayName);
     environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     environment.remove("QT_QPA_PLATFORM");
+    // Programs on this server are in an X session, whatever session the tests run in.
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("XDG_SESSION_TYPE", "x11");
     return environment;
 }
