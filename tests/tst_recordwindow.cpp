@@ -164,8 +164,9 @@ void TestRecordWindow::outsideClicksBecomePointsInOneChange()
     rig.recorders.press(rig.outside(50), 1050);
     // A click on the window itself, here on its table, is the user working the program.
     rig.recorders.press(rig.table()->mapToGlobal(QPoint(20, 20)), 1200);
+    QElapsedTimer aroundLast, sinceLast; // the last press happened between their starts
+    aroundLast.start();
     rig.recorders.press(rig.outside(100), 1450);
-    QElapsedTimer sinceLast;
     sinceLast.start();
     QTRY_COMPARE(rig.record()->text(), QStringLiteral("停止录制 (3)"));
     QCOMPARE(rig.window->windowTitle(), QStringLiteral("鼠标连点器 - 正在录制 (3)"));
@@ -173,8 +174,9 @@ void TestRecordWindow::outsideClicksBecomePointsInOneChange()
     QCOMPARE(inserted.count(), 0); // nothing yet: the recording goes in as a whole
 
     rig.recorders.press(rig.onRecordButton(), 1500); // pressing Record to end it
+    const qint64 atLeast = sinceLast.elapsed();
     rig.press("pushButton_record");
-    const qint64 waited = sinceLast.elapsed();
+    const qint64 atMost = aroundLast.elapsed();
     QVERIFY(!rig.recorders.live);
     QCOMPARE(rig.record()->text(), QStringLiteral("录制"));
     QCOMPARE(rig.window->windowTitle(), QStringLiteral("鼠标连点器"));
@@ -187,8 +189,12 @@ void TestRecordWindow::outsideClicksBecomePointsInOneChange()
              (QList<ClickPoint>{point(rig.outside(0).x(), rig.outside(0).y(), 50, "录"),
                                 point(rig.outside(50).x(), rig.outside(50).y(), 400, "录")}));
     QCOMPARE(QPoint(points[2].x, points[2].y), rig.outside(100));
-    QVERIFY2(points[2].ms >= 0 && points[2].ms <= waited + 1,
-             qPrintable(QStringLiteral("%1 ms after %2").arg(points[2].ms).arg(waited)));
+    // The last point waits from its press to the end of the recording.
+    QVERIFY2(points[2].ms >= atLeast - 1 && points[2].ms <= atMost + 1,
+             qPrintable(QStringLiteral("%1 ms, not within %2 to %3")
+                            .arg(points[2].ms)
+                            .arg(atLeast)
+                            .arg(atMost)));
 }
 
 void TestRecordWindow::everyWayToEndKeepsTheRecording_data()
