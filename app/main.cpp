@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "platform/clickrecorder.h"
 #include "platform/desktop.h"
 #include "platform/hotkeys.h"
 #include "platform/mouse.h"
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     quitOnTerminationSignals();
 
     Widget window(*mouse);
+    window.setClickRecorder(recordClicks);
     std::vector<std::string> unavailable;
     // Declared after the window, as the motion watch below: they end, and nothing more can
     // arrive from them, before the window goes.

@@ -3,5 +3,13 @@
 
 const char *hotkeyName(Hotkey key)
 {
-    return key == Hotkey::CapturePointer ? "F7" : "F8";
+    switch (key) {
+    case Hotkey::CapturePointer:
+        return "F7";
+    case Hotkey::StopRuns:
+        return "F8";
+    case Hotkey::Record:
+        return "F6";
+    }
+    return "?";
 }

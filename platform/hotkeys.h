@@ -10,6 +10,7 @@
 enum class Hotkey {
     CapturePointer, // F7: add a point where the pointer is
     StopRuns,       // F8: stop every run
+    Record,         // F6: start or end recording the user's clicks
 };
 
 const char *hotkeyName(Hotkey key);

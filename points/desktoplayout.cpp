@@ -27,6 +27,32 @@ int deviceCoordinate(int position, int origin, int deviceOrigin, int deviceExten
     return int(deviceOrigin + std::clamp(offset, 0LL, deviceExtent - 1LL));
 }
 
+// The one of `monitors` whose area, as `areaOf` gives it, lies nearest `position`; where areas
+// overlap, the first.
+template <typename AreaOf>
+const DesktopLayout::Monitor *nearestMonitor(const QVector<DesktopLayout::Monitor> &monitors,
+                                             QPoint position, AreaOf areaOf)
+{
+    const DesktopLayout::Monitor *nearest = nullptr;
+    double nearestDistance = std::numeric_limits<double>::infinity();
+    for (const DesktopLayout::Monitor &monitor : monitors) {
+        const long long distance = squaredDistance(position, areaOf(monitor));
+        if (distance < nearestDistance) {
+            nearest = &monitor;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+// The inverse of deviceCoordinate: rounded as the toolkit rounds a device position to its own.
+int desktopCoordinate(int pixel, int origin, int deviceOrigin, int extent, double scale)
+{
+    const long long offset =
+        std::llround(double(pixel - static_cast<long long>(deviceOrigin)) / scale);
+    return int(origin + std::clamp(offset, 0LL, std::max(extent - 1, 0) * 1LL));
+}
+
 } // namespace
 
 QRect DesktopLayout::Monitor::deviceArea() const
@@ -40,15 +66,8 @@ DesktopLayout::DesktopLayout(QVector<Monitor> monitors) : layout(std::move(monit
 
 QPoint DesktopLayout::devicePixel(QPoint position) const
 {
-    const Monitor *nearest = nullptr;
-    double nearestDistance = std::numeric_limits<double>::infinity();
-    for (const Monitor &monitor : layout) {
-        const double distance = squaredDistance(position, monitor.geometry);
-        if (distance < nearestDistance) {
-            nearest = &monitor;
-            nearestDistance = distance;
-        }
-    }
+    const Monitor *nearest =
+        nearestMonitor(layout, position, [](const Monitor &monitor) { return monitor.geometry; });
     if (!nearest)
         return position;
     const QRect &area = nearest->geometry;
@@ -56,4 +75,18 @@ QPoint DesktopLayout::devicePixel(QPoint position) const
     return {
         deviceCoordinate(position.x(), area.left(), device.left(), device.width(), nearest->scale),
         deviceCoordinate(position.y(), area.top(), device.top(), device.height(), nearest->scale)};
+}
+
+QPoint DesktopLayout::desktopPosition(QPoint devicePixel) const
+{
+    const Monitor *nearest = nearestMonitor(layout, devicePixel,
+                                            [](const Monitor &monitor) { return monitor.deviceArea(); });
+    if (!nearest)
+        return devicePixel;
+    const QRect &area = nearest->geometry;
+    const QRect device = nearest->deviceArea();
+    return {desktopCoordinate(devicePixel.x(), area.left(), device.left(), area.width(),
+                              nearest->scale),
+            desktopCoordinate(devicePixel.y(), area.top(), device.top(), area.height(),
+                              nearest->scale)};
 }

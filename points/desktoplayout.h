@@ -35,6 +35,10 @@ public:
     // The device pixel under `position`. A position on no monitor goes to the nearest pixel of
     // the nearest monitor; where monitors overlap, the first in the list wins.
     QPoint devicePixel(QPoint position) const;
+    // The position a device pixel stands for, the way back: on monitors of scale 1 or more,
+    // desktopPosition(devicePixel(p)) is p. A pixel on no monitor goes to the nearest position
+    // of the nearest monitor.
+    QPoint desktopPosition(QPoint devicePixel) const;
 
     const QVector<Monitor> &monitors() const { return layout; }
 

@@ -50,6 +50,7 @@ void ClickRunner::start()
         clicks = 0;
     }
     ++runs;
+    startedSinceStop = true;
     threads.emplace_back([this, runGeneration = generation.load()] {
         clickLoop(runGeneration);
         std::lock_guard lock(mutex);
@@ -65,6 +66,7 @@ void ClickRunner::stop()
     // Taking the lock waits out a click under way, and orders the wake after a waiting run's
     // look at the generation.
     std::lock_guard lock(mutex);
+    startedSinceStop = false;
     wake.notify_all();
 }
 
@@ -92,6 +94,12 @@ void ClickRunner::progressed()
     // A plain load first: a run clicking at full speed only reads the flag while it is down.
     if (progressTaken.load() && progressTaken.exchange(false) && progressListener)
         progressListener();
+}
+
+bool ClickRunner::clicking() const
+{
+    std::lock_guard lock(mutex);
+    return startedSinceStop;
 }
 
 void ClickRunner::setDesktopLayout(const DesktopLayout &layout)

@@ -40,6 +40,9 @@ public:
 
     // Runs started and not yet finished.
     int activeRuns() const;
+    // Whether a run started since the last stop() goes on, and may click again. Runs end only
+    // when stopped, so this is false as soon as stop() returns.
+    bool clicking() const;
 
     // What the runs have done since the latest Start that found none going.
     struct Progress
@@ -75,6 +78,7 @@ private:
     // stop() still waits for the lock.
     std::atomic<std::uint64_t> generation{0};
     std::atomic<int> runs{0};              // changed under the lock, read without it
+    bool startedSinceStop = false;
     std::vector<std::thread::id> finished; // runs whose threads are ready to be joined
 
     // Read without the lock, so that showing them never holds up a run.

@@ -12,6 +12,7 @@
 #include "runstarter.h"
 #include "ui_widget.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
@@ -27,6 +28,7 @@
 namespace {
 
 const QString exitFile = QStringLiteral("./tempPoint.txt");
+const QString title = QStringLiteral("鼠标连点器");
 
 void showNumber(QLineEdit *field, int number)
 {
@@ -42,13 +44,17 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::Widget>()), runner(pointList, mouse)
 {
     ui->setupUi(this);
-    setWindowTitle(QStringLiteral("鼠标连点器"));
+    setWindowTitle(title);
     setAcceptDrops(true);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
-    runner.setDesktopLayout(desktopLayoutFor(mouse));
-    watchScreens(this, [this, &mouse] { runner.setDesktopLayout(desktopLayoutFor(mouse)); });
+    desktop = desktopLayoutFor(mouse);
+    runner.setDesktopLayout(desktop);
+    watchScreens(this, [this, &mouse] {
+        desktop = desktopLayoutFor(mouse);
+        runner.setDesktopLayout(desktop);
+    });
 
     posTimer = new QTimer(this);
     posTimer->setInterval(20);
@@ -92,6 +98,7 @@ Widget::~Widget()
     commitOpenEdit();
     ui->tableWidget_Note->disconnect(this);
     runner.stop();
+    stopRecording(); // what was recorded so far is kept
     autosave->saveNow();
 }
 
@@ -116,14 +123,28 @@ bool Widget::importPoints(const QString &path)
             QStringLiteral("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    listEditor->append(PointTable::fromPoints(*points), QStringLiteral("导入"));
+    appendPoints(*points, QStringLiteral("导入"));
     return true;
+}
+
+void Widget::appendPoints(const QList<ClickPoint> &points, const QString &action)
+{
+    listEditor->append(PointTable::fromPoints(points), action);
+}
+
+void Widget::setClickRecorder(ClickRecorderFactory factory)
+{
+    recorderFactory = std::move(factory);
 }
 
 void Widget::hotkeyPressed(Hotkey key)
 {
     if (key == Hotkey::StopRuns) {
         on_pushButton_7_clicked();
+        return;
+    }
+    if (key == Hotkey::Record) {
+        on_pushButton_record_clicked();
         return;
     }
     if (positionOnlyOverWindow && !underMouse())
@@ -155,6 +176,11 @@ void Widget::showHotkeys(const QStringList &unavailable)
     ui->pushButton_4->setToolTip(
         (works("F7") ? QStringLiteral("添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置")
                      : QStringLiteral("添加输入的点")) +
+        notAvailable);
+    ui->pushButton_record->setToolTip(
+        (works("F6") ? QStringLiteral("录制在其他窗口中的点击，连同点击之间的间隔；F6 开始或结束，"
+                                      "在任何窗口中可用")
+                     : QStringLiteral("录制在其他窗口中的点击，连同点击之间的间隔")) +
         notAvailable);
 }
 
@@ -242,6 +268,11 @@ void Widget::on_pushButton_5_clicked()
 
 void Widget::on_pushButton_6_clicked()
 {
+    // The run's own clicks would be recorded as the user's.
+    if (recording) {
+        tellRecording(QStringLiteral("正在录制，不能启动：请先结束录制（F6）。"));
+        return;
+    }
     starter->start();
     runDisplay->refresh();
 }
@@ -250,6 +281,7 @@ void Widget::on_pushButton_7_clicked()
 {
     starter->cancel();
     runner.stop();
+    stopRecording();
     runDisplay->refresh();
 }
 
@@ -269,6 +301,112 @@ void Widget::on_pushButton_import_clicked()
         return;
     fileFolder = QFileInfo(path).absolutePath();
     importPoints(path);
+}
+
+void Widget::on_pushButton_record_clicked()
+{
+    if (recording)
+        stopRecording();
+    else
+        startRecording();
+}
+
+void Widget::startRecording()
+{
+    if (runner.clicking()) {
+        tellRecording(QStringLiteral("正在点击，不能录制：请先停止（F8）。"));
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(pressesMutex);
+        receivedPresses.clear();
+    }
+    std::string error = "this build cannot watch clicks";
+    if (recorderFactory) {
+        recorder = recorderFactory(
+            [this](const RecordedPress &press) {
+                const auto received = Recording::Clock::now();
+                const std::lock_guard<std::mutex> lock(pressesMutex);
+                receivedPresses.push_back({press, received});
+                if (receivedPresses.size() == 1) // later ones go with this one
+                    QMetaObject::invokeMethod(
+                        this, [this] { takeRecordedPresses(); }, Qt::QueuedConnection);
+            },
+            error);
+    }
+    if (!recorder) {
+        const QString reason = QString::fromStdString(error);
+        ui->pushButton_record->setToolTip(QStringLiteral("无法录制：") + reason);
+        tellRecording(QStringLiteral("无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，"
+                                     "或把鼠标移到目标上按 F7。")
+                          .arg(reason));
+        return;
+    }
+    recording.emplace(desktop);
+    showRecordingState();
+}
+
+void Widget::stopRecording()
+{
+    if (!recording)
+        return;
+    const auto ended = Recording::Clock::now();
+    recorder.reset();
+    takeRecordedPresses(); // those made before the end that had not come through yet
+    const QList<ClickPoint> points =
+        recording->points(ended, ui->lineEdit_addBacks->text(), screenRect);
+    recording.reset();
+    if (!points.isEmpty())
+        appendPoints(points, QStringLiteral("录制"));
+    showRecordingState();
+}
+
+void Widget::takeRecordedPresses()
+{
+    std::vector<ReceivedPress> presses;
+    {
+        const std::lock_guard<std::mutex> lock(pressesMutex);
+        presses.swap(receivedPresses);
+    }
+    if (!recording)
+        return;
+    for (const ReceivedPress &received : presses) {
+        // A click on this program's windows is the user working the program, such as pressing
+        // Record to end the recording.
+        if (!ownWindowAt(recording->desktopPosition(received.press)))
+            recording->add(received.press, received.received);
+    }
+    showRecordingState();
+}
+
+bool Widget::ownWindowAt(QPoint position) const
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [position](const QWidget *window) {
+        return window->isVisible() && window->frameGeometry().contains(position);
+    });
+}
+
+void Widget::showRecordingState()
+{
+    if (recording) {
+        const int count = recording->count();
+        ui->pushButton_record->setText(QStringLiteral("停止录制 (%1)").arg(count));
+        // The title shows in the task bar, where the user looks while clicking elsewhere.
+        setWindowTitle(QStringLiteral("%1 - 正在录制 (%2)").arg(title).arg(count));
+        tellRecording(QStringLiteral("正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；"
+                                     "在本窗口中的点击不录制。")
+                          .arg(count));
+    } else {
+        ui->pushButton_record->setText(QCoreApplication::translate("Widget", "录制"));
+        setWindowTitle(title);
+        tellRecording(QString());
+    }
+}
+
+void Widget::tellRecording(const QString &text)
+{
+    ui->label_record->setText(text);
 }
 
 void Widget::on_tableWidget_itemChanged(QTableWidgetItem *item)

@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/clickrecorder.h"
 #include "platform/hotkeys.h"
 #include "points/pointlist.h"
 #include "run/clickrunner.h"
+#include "run/recording.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 class ListAutosave;
 class ListEditor;
@@ -24,6 +30,10 @@ class RunDisplay;
 namespace Ui {
 class Widget;
 }
+
+// Begins watching the user's clicks: the system's recordClicks, or a fake in tests.
+using ClickRecorderFactory =
+    std::function<std::unique_ptr<ClickRecorder>(PressCallback, std::string &)>;
 
 // The program's one window: the point table, the entry fields, the buttons and the live cursor
 // position. Clicks go to the mouse it is given.
@@ -42,9 +52,15 @@ public:
     // What Export and Import do with the chosen file; a failure is shown in a warning box.
     bool exportPoints(const QString &path);
     bool importPoints(const QString &path);
+    // Appends points to the list and the table as one change, which undo names `action`.
+    void appendPoints(const QList<ClickPoint> &points, const QString &action);
+
+    // How Record watches the user's clicks; without one, Record says it cannot.
+    void setClickRecorder(ClickRecorderFactory factory);
+    bool isRecording() const { return recording.has_value(); }
 
     // A global hotkey: F8 does what the Stop button does; F7 puts the pointer's position into
-    // the x and y fields and then does what the Add button does.
+    // the x and y fields and then does what the Add button does; F6 does what Record does.
     void hotkeyPressed(Hotkey key);
     // Names the hotkeys in the buttons' tooltips, with the reasons of those not available.
     void showHotkeys(const QStringList &unavailable);
@@ -70,6 +86,7 @@ private slots:
     void on_pushButton_7_clicked();      // Stop
     void on_pushButton_save_clicked();   // Export
     void on_pushButton_import_clicked(); // Import
+    void on_pushButton_record_clicked(); // Record, or end the recording
 
 private:
     // A cell edit. Connected by hand: the table's object name is tableWidget_Note, so wiring by
@@ -79,6 +96,12 @@ private:
     void resumeReadOut();
     void commitOpenEdit();
     void showSaveFailure(const QString &notice);
+    void startRecording();
+    void stopRecording();
+    void takeRecordedPresses();
+    bool ownWindowAt(QPoint position) const;
+    void showRecordingState();
+    void tellRecording(const QString &text);
 
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
@@ -97,4 +120,17 @@ private:
     RunStarter *starter;
     // Qt on Wayland knows the pointer's position only while it is over the program's own window.
     bool positionOnlyOverWindow = false;
+
+    DesktopLayout desktop; // the monitors, as runs and recording map them
+    ClickRecorderFactory recorderFactory;
+    std::optional<Recording> recording;
+    struct ReceivedPress
+    {
+        RecordedPress press;
+        Recording::Clock::time_point received;
+    };
+    // Presses from the recorder's thread on their way to the GUI thread.
+    std::mutex pressesMutex;
+    std::vector<ReceivedPress> receivedPresses;
+    std::unique_ptr<ClickRecorder> recorder; // last: it stops before what it feeds goes
 };

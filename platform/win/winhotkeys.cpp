@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr Hotkey allKeys[] = {Hotkey::CapturePointer, Hotkey::StopRuns};
+constexpr Hotkey allKeys[] = {Hotkey::CapturePointer, Hotkey::StopRuns, Hotkey::Record};
 
 // The system's own words for a failure, in UTF-8, with its number.
 std::string systemMessage(DWORD code)
@@ -86,7 +86,9 @@ private:
         MSG message;
         PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
         for (const Hotkey key : allKeys) {
-            const UINT virtualKey = key == Hotkey::CapturePointer ? VK_F7 : VK_F8;
+            const UINT virtualKey = key == Hotkey::CapturePointer ? VK_F7
+                                    : key == Hotkey::StopRuns     ? VK_F8
+                                                                  : VK_F6;
             if (RegisterHotKey(nullptr, int(key), MOD_NOREPEAT, virtualKey))
                 ++keys;
             else

@@ -4,15 +4,17 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
-// Serves a connection to the X server on a thread of its own: calls `drain` at once and then
-// whenever the connection has input, until `drain` returns false (the connection is lost) or
-// the watcher is destroyed. A signal that lands on the thread does not end it. When the watch
+// Serves connections to the X server on a thread of its own: calls `drain` at once and then
+// whenever one of the connections has input, until `drain` returns false (a connection is lost)
+// or the watcher is destroyed. A signal that lands on the thread does not end it. When the watch
 // ends by itself, one line on stderr says that `what` has stopped and why.
 class ConnectionWatcher
 {
 public:
     ConnectionWatcher(std::string what, int connection, std::function<bool()> drain);
+    ConnectionWatcher(std::string what, std::vector<int> connections, std::function<bool()> drain);
     // Wakes the thread and waits for it; `drain` is not called again.
     ~ConnectionWatcher();
 

@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr xcb_keysym_t keysymF6 = 0xffc3;
 constexpr xcb_keysym_t keysymF7 = 0xffc4;
 constexpr xcb_keysym_t keysymF8 = 0xffc5;
 
@@ -131,7 +132,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pre
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        for (const Hotkey key : {Hotkey::CapturePointer, Hotkey::StopRuns})
+        for (const Hotkey key : {Hotkey::CapturePointer, Hotkey::StopRuns, Hotkey::Record})
             unavailable.push_back(std::string(hotkeyName(key)) + ": no X11 display");
         return nullptr;
     }
@@ -139,7 +140,8 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pre
 
     std::vector<GrabbedKey> grabbed;
     for (const auto &[key, keysym] :
-         {std::pair{Hotkey::CapturePointer, keysymF7}, std::pair{Hotkey::StopRuns, keysymF8}}) {
+         {std::pair{Hotkey::CapturePointer, keysymF7}, std::pair{Hotkey::StopRuns, keysymF8},
+          std::pair{Hotkey::Record, keysymF6}}) {
         std::string why;
         const xcb_keycode_t keycode = keycodeOf(connection, keysym, why);
         if (!keycode) {

@@ -48,7 +48,8 @@ void ObservedClicks::readLines()
 {
     while (observer.canReadLine()) {
         const QList<QByteArray> fields = observer.readLine().simplified().split(' ');
-        if (fields.size() >= 4 && fields[0] == "press")
-            seen.append({QPoint(fields[1].toInt(), fields[2].toInt()), fields[3].toLongLong()});
+        if (fields.size() >= 5 && fields[0] == "press")
+            seen.append({QPoint(fields[1].toInt(), fields[2].toInt()), fields[3].toLongLong(),
+                         fields[4].toUInt()});
     }
 }

@@ -15,6 +15,7 @@ public:
     {
         QPoint position;
         qint64 microseconds; // monotonic, at the observer's receipt
+        quint32 serverTime;  // the event's own time, in the server's milliseconds
     };
 
     ~ObservedClicks();

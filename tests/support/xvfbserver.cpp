@@ -39,7 +39,9 @@ QProcessEnvironment XvfbServer::environment() const
     environment.insert("DISPLAY", displayName);
     environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     environment.remove("QT_QPA_PLATFORM");
-    // Run from a Wayland session, the program would click through the compositor instead.
+    // Programs on this server are in an X session, whatever session the tests run in: run from a
+    // Wayland session, the program would click through the compositor instead.
     environment.remove("WAYLAND_DISPLAY");
+    environment.insert("XDG_SESSION_TYPE", "x11");
     return environment;
 }
