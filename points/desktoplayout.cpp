@@ -79,8 +79,8 @@ QPoint DesktopLayout::devicePixel(QPoint position) const
 
 QPoint DesktopLayout::desktopPosition(QPoint devicePixel) const
 {
-    const Monitor *nearest = nearestMonitor(layout, devicePixel,
-                                            [](const Monitor &monitor) { return monitor.deviceArea(); });
+    const Monitor *nearest = nearestMonitor(
+        layout, devicePixel, [](const Monitor &monitor) { return monitor.deviceArea(); });
     if (!nearest)
         return devicePixel;
     const QRect &area = nearest->geometry;

@@ -77,7 +77,7 @@ private:
     // Atomic, so that a run looping with 0 ms delays sees a stop at its next check even while
     // stop() still waits for the lock.
     std::atomic<std::uint64_t> generation{0};
-    std::atomic<int> runs{0};              // changed under the lock, read without it
+    std::atomic<int> runs{0}; // changed under the lock, read without it
     bool startedSinceStop = false;
     std::vector<std::thread::id> finished; // runs whose threads are ready to be joined
 

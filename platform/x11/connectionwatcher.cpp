@@ -44,8 +44,9 @@ ConnectionWatcher::ConnectionWatcher(std::string what, std::vector<int> connecti
             }
             if (watched.back().revents)
                 return;
-            if (std::any_of(watched.begin(), watched.end() - 1,
-                            [](const pollfd &connection) { return connection.revents & POLLNVAL; })) {
+            if (std::any_of(watched.begin(), watched.end() - 1, [](const pollfd &connection) {
+                    return connection.revents & POLLNVAL;
+                })) {
                 reportStop(what, "the X connection is closed");
                 return;
             }

@@ -83,7 +83,8 @@ public:
             XRecordProcessReplies(data.get());
         }
         watcher.emplace(
-            "recording", std::vector<int>{ConnectionNumber(data.get()), ConnectionNumber(control.get())},
+            "recording",
+            std::vector<int>{ConnectionNumber(data.get()), ConnectionNumber(control.get())},
             [this] { return drain(); });
         return true;
     }
