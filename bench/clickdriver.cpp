@@ -35,8 +35,8 @@ class CountingMouse final : public Mouse
 public:
     explicit CountingMouse(Mouse &mouse) : mouse(mouse) {}
     void moveTo(int x, int y) override { mouse.moveTo(x, y); }
-    void leftDown() override { mouse.leftDown(); }
-    void leftUp() override { mouse.leftUp(); }
+    void press(MouseButton button) override { mouse.press(button); }
+    void release(MouseButton button) override { mouse.release(button); }
     void clickAt(int x, int y) override
     {
         mouse.clickAt(x, y);

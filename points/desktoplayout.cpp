@@ -14,20 +14,24 @@ long long squaredDistance(QPoint position, const QRect &rect)
     return dx * dx + dy * dy;
 }
 
+long long deviceExtent(int extent, double scale)
+{
+    return std::max(std::llround(extent * scale), 1LL);
+}
+
 // Device pixels run from the monitor's corner in steps of `scale`; rounding to the nearest one
 // makes the read-out's own rounding (device pixel / scale) give the same position back.
 int deviceCoordinate(int position, int origin, int extent, double scale)
 {
     const long long offset = std::llround((position - origin) * scale);
-    const long long deviceExtent = std::max(std::llround(extent * scale), 1LL);
-    return int(origin + std::clamp(offset, 0LL, deviceExtent - 1));
+    return int(origin + std::clamp(offset, 0LL, deviceExtent(extent, scale) - 1));
 }
 
 } // namespace
 
 DesktopLayout::DesktopLayout(QVector<Monitor> monitors) : layout(std::move(monitors)) {}
 
-QPoint DesktopLayout::devicePixel(QPoint position) const
+const DesktopLayout::Monitor *DesktopLayout::nearestMonitor(QPoint position) const
 {
     const Monitor *nearest = nullptr;
     long long nearestDistance = std::numeric_limits<long long>::max();
@@ -38,9 +42,25 @@ QPoint DesktopLayout::devicePixel(QPoint position) const
             nearestDistance = distance;
         }
     }
+    return nearest;
+}
+
+QPoint DesktopLayout::devicePixel(QPoint position) const
+{
+    const Monitor *nearest = nearestMonitor(position);
     if (!nearest)
         return position;
     const QRect &area = nearest->geometry;
     return {deviceCoordinate(position.x(), area.left(), area.width(), nearest->scale),
             deviceCoordinate(position.y(), area.top(), area.height(), nearest->scale)};
+}
+
+QRect DesktopLayout::deviceArea(QPoint position) const
+{
+    const Monitor *nearest = nearestMonitor(position);
+    if (!nearest)
+        return {};
+    const QRect &area = nearest->geometry;
+    return {area.topLeft(), QSize(int(deviceExtent(area.width(), nearest->scale)),
+                                  int(deviceExtent(area.height(), nearest->scale)))};
 }

@@ -25,9 +25,14 @@ public:
     // The device pixel under `position`. A position on no monitor goes to the nearest pixel of
     // the nearest monitor; where monitors overlap, the first in the list wins.
     QPoint devicePixel(QPoint position) const;
+    // The device pixels of the monitor whose pixel devicePixel() gives for `position`; an empty
+    // rectangle when no monitors are known.
+    QRect deviceArea(QPoint position) const;
 
     const QVector<Monitor> &monitors() const { return layout; }
 
 private:
+    const Monitor *nearestMonitor(QPoint position) const;
+
     QVector<Monitor> layout;
 };

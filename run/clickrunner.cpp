@@ -1,6 +1,7 @@
 #include "clickrunner.h"
 
 #include "platform/mouse.h"
+#include "variation.h"
 
 #include <QDebug>
 
@@ -32,8 +33,12 @@ ClickRunner::~ClickRunner()
         thread.join();
 }
 
-void ClickRunner::start()
+void ClickRunner::start(const RunOptions &options, Finished whenFinished)
 {
+    RunOptions runOptions = options;
+    if (runOptions.varies() && !runOptions.seed)
+        runOptions.seed = freshSeed();
+
     std::lock_guard lock(mutex);
     // Join the runs that have ended, so stopped runs do not pile up.
     threads.remove_if([this](std::thread &thread) {
@@ -45,11 +50,20 @@ void ClickRunner::start()
     finished.clear();
 
     ++runs;
-    threads.emplace_back([this, runGeneration = generation.load()] {
-        clickLoop(runGeneration);
-        std::lock_guard lock(mutex);
-        --runs;
-        finished.push_back(std::this_thread::get_id());
+    limits.emplace_back(runOptions, Clock::now());
+    const auto runLimits = std::prev(limits.end());
+    threads.emplace_back([this, runGeneration = generation.load(), runOptions, runLimits,
+                          whenFinished = std::move(whenFinished)] {
+        RunSummary summary = clickLoop(runGeneration, runOptions, *runLimits);
+        {
+            std::lock_guard lock(mutex);
+            --runs;
+            summary.rounds = runLimits->roundsDone();
+            limits.erase(runLimits);
+            finished.push_back(std::this_thread::get_id());
+        }
+        if (whenFinished)
+            whenFinished(summary);
     });
 }
 
@@ -68,36 +82,80 @@ int ClickRunner::activeRuns() const
     return runs;
 }
 
+std::optional<RunRemaining> ClickRunner::remaining() const
+{
+    std::lock_guard lock(mutex);
+    if (limits.empty())
+        return std::nullopt;
+    return limits.back().remaining(Clock::now());
+}
+
 void ClickRunner::setDesktopLayout(const DesktopLayout &layout)
 {
     std::lock_guard lock(mutex);
     desktop = layout;
 }
 
-void ClickRunner::clickLoop(std::uint64_t runGeneration)
+RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions &options,
+                                  RunLimits &runLimits)
 {
-    using Clock = std::chrono::steady_clock;
     const auto stopped = [&] { return generation != runGeneration; };
+    const bool plain = options.plainClick();
+    RandomSource random(options.seed.value_or(0));
+    const Clock::time_point deadline = runLimits.deadline();
+    const Clock::time_point started = Clock::now();
+    RunSummary summary;
+    summary.seed = options.seed.value_or(0);
+    const auto ended = [&] {
+        summary.time = Clock::now() - started;
+        return summary;
+    };
 
     std::unique_lock lock(mutex);
-    Clock::time_point due = Clock::now();
+    Clock::time_point due = started;
     for (;;) {
         int row = 0;
         for (;; ++row) {
+            // A click due at or after the end of the run's time never comes; the run ends on time.
+            if (due >= deadline) {
+                wake.wait_until(lock, deadline, stopped);
+                return ended();
+            }
             // A click already due needs no timed wait, only a look at the stop state.
             if (due > Clock::now() ? wake.wait_until(lock, due, stopped) : stopped())
-                return;
+                return ended();
+            if (buttonHeld) {
+                wake.wait(lock, [&] { return stopped() || !buttonHeld; });
+                if (stopped())
+                    return ended();
+            }
             const std::optional<ClickPoint> point = points.at(row);
             if (!point)
                 break;
-            const QPoint pixel = desktop.devicePixel({point->x, point->y});
-            mouse.clickAt(pixel.x(), pixel.y());
+            QPoint pixel = desktop.devicePixel({point->x, point->y});
+            if (options.jitterPx > 0)
+                pixel = variedPixel(pixel, options.jitterPx,
+                                    desktop.deviceArea({point->x, point->y}), random);
+            if (plain) {
+                mouse.clickAt(pixel.x(), pixel.y());
+            } else if (!clickWith(options, pixel, lock, runGeneration)) {
+                ++summary.clicks;
+                return ended();
+            }
+            ++summary.clicks;
+            const bool lastRow = row + 1 >= points.size();
+            if (lastRow)
+                runLimits.roundDone(); // under the lock: remaining() reads it
 
             lock.unlock();
             qDebug("%d %d %d", point->absX, point->absY, point->ms);
+            if (lastRow && runLimits.roundsReached())
+                return ended(); // the last click of the last pass: no delay after it
             // The next click is due one delay after this one was due, not after it finished, so
             // the time the loop itself takes never adds up over many clicks.
-            const std::chrono::milliseconds delay(std::max(point->ms, 0));
+            const std::chrono::microseconds delay =
+                options.jitterMs > 0 ? variedDelay(point->ms, options.jitterMs, random)
+                                     : std::chrono::milliseconds(std::max(point->ms, 0));
             due += delay;
             const Clock::time_point now = Clock::now();
             if (now - due > maximumLag)
@@ -105,8 +163,35 @@ void ClickRunner::clickLoop(std::uint64_t runGeneration)
             lock.lock();
         }
         if (row == 0) {
-            wake.wait(lock, [&] { return stopped() || points.size() > 0; });
+            const auto pointsOrStop = [&] { return stopped() || points.size() > 0; };
+            if (!runLimits.hasDeadline())
+                wake.wait(lock, pointsOrStop);
+            else if (!wake.wait_until(lock, deadline, pointsOrStop))
+                return ended();
             due = Clock::now();
         }
     }
+}
+
+bool ClickRunner::clickWith(const RunOptions &options, QPoint pixel, Lock &lock,
+                            std::uint64_t runGeneration)
+{
+    const auto stopped = [&] { return generation != runGeneration; };
+    mouse.moveTo(pixel.x(), pixel.y());
+    for (int press = 0; press < (options.doubleClick ? 2 : 1); ++press) {
+        mouse.press(options.button);
+        bool stoppedWhileHeld = false;
+        if (options.hold.count() > 0) {
+            // The wait lets go of the lock, so that stop() can come in; the other runs keep
+            // their hands off the mouse meanwhile.
+            buttonHeld = true;
+            stoppedWhileHeld = wake.wait_until(lock, Clock::now() + options.hold, stopped);
+            buttonHeld = false;
+            wake.notify_all();
+        }
+        mouse.release(options.button);
+        if (stoppedWhileHeld)
+            return false;
+    }
+    return true;
 }
