@@ -103,16 +103,15 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
     const bool plain = options.plainClick();
     RandomSource random(options.seed.value_or(0));
     const Clock::time_point deadline = runLimits.deadline();
-    const Clock::time_point started = Clock::now();
     RunSummary summary;
     summary.seed = options.seed.value_or(0);
     const auto ended = [&] {
-        summary.time = Clock::now() - started;
+        summary.time = Clock::now() - runLimits.started();
         return summary;
     };
 
     std::unique_lock lock(mutex);
-    Clock::time_point due = started;
+    Clock::time_point due = Clock::now();
     for (;;) {
         int row = 0;
         for (;; ++row) {

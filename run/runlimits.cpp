@@ -10,9 +10,10 @@ constexpr std::chrono::hours longestDuration{24 * 365 * 100};
 } // namespace
 
 RunLimits::RunLimits(const RunOptions &options, Clock::time_point start)
-    : rounds(options.rounds), end(options.duration.count() > 0 && options.duration < longestDuration
-                                      ? start + options.duration
-                                      : Clock::time_point::max())
+    : rounds(options.rounds), start(start),
+      end(options.duration.count() > 0 && options.duration < longestDuration
+              ? start + options.duration
+              : Clock::time_point::max())
 {}
 
 RunRemaining RunLimits::remaining(Clock::time_point now) const

@@ -12,6 +12,7 @@ public:
 
     RunLimits(const RunOptions &options, Clock::time_point start);
 
+    Clock::time_point started() const { return start; }
     // When the run is to end by time; Clock::time_point::max() without a duration.
     Clock::time_point deadline() const { return end; }
     bool hasDeadline() const { return end != Clock::time_point::max(); }
@@ -26,5 +27,6 @@ public:
 private:
     int rounds;
     int done = 0;
+    Clock::time_point start;
     Clock::time_point end;
 };

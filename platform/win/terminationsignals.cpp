@@ -1,6 +1,6 @@
 #include "platform/terminationsignals.h"
 
-void quitOnTerminationSignals()
+void quitOnTerminationSignals(void (*)())
 {
     // Windows sends no such signals: a logout reaches the toolkit as window messages.
 }
