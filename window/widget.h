@@ -46,6 +46,9 @@ public:
     // The pointer has moved somewhere on the desktop. May be called from any thread.
     void pointerMoved();
 
+    // The run options as the window's controls set them; Start runs with these.
+    RunOptions runOptions() const;
+
 protected:
     void changeEvent(QEvent *event) override; // no read-out while minimised
 
@@ -64,6 +67,9 @@ private:
     void showCursorPosition();
     void resumeReadOut();
     void appendRows(const QList<QStringList> &rows);
+    void setUpRunOptions();
+    void saveRunOptions() const;
+    void showRemaining();
 
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
@@ -72,5 +78,6 @@ private:
     bool readOutFollowsMotion = false;
     QPoint shownPosition;
     std::atomic<bool> motionQueued{false}; // a pointerMoved() is on its way to the GUI thread
+    QTimer *remainingTimer;                // refreshes what is left of the run while one goes
     ClickRunner runner;                    // after pointList: runs end before the list goes
 };

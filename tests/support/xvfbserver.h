@@ -21,5 +21,5 @@ private:
     QSize screenSize;
     QProcess server;
     QString displayName;
-    QTemporaryDir runtimeDir; // the XDG runtime directory of the programs on this server
+    QTemporaryDir runtimeDir; // the XDG runtime and configuration directories of its programs
 };
