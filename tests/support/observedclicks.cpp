@@ -43,11 +43,21 @@ QVector<QPoint> ObservedClicks::positions()
     return result;
 }
 
+QVector<ObservedClicks::Press> ObservedClicks::releases()
+{
+    observer.waitForReadyRead(0);
+    readLines();
+    return released;
+}
+
 void ObservedClicks::readLines()
 {
     while (observer.canReadLine()) {
         const QList<QByteArray> fields = observer.readLine().simplified().split(' ');
-        if (fields.size() >= 4 && fields[0] == "press")
-            seen.append({QPoint(fields[1].toInt(), fields[2].toInt()), fields[3].toLongLong()});
+        if (fields.size() < 6 || (fields[0] != "press" && fields[0] != "release"))
+            continue;
+        (fields[0] == "press" ? seen : released)
+            .append({QPoint(fields[1].toInt(), fields[2].toInt()), fields[3].toLongLong(),
+                     fields[4].toLongLong(), fields[5].toInt()});
     }
 }

@@ -6,7 +6,8 @@
 
 class XvfbServer;
 
-// Runs the click observer on a display and collects the left presses it reports.
+// Runs the click observer on a display and collects the presses and releases (of the left,
+// middle and right buttons) it reports.
 class ObservedClicks
 {
 public:
@@ -14,6 +15,8 @@ public:
     {
         QPoint position;
         qint64 microseconds; // monotonic, at the observer's receipt
+        qint64 serverMs;     // the server's time stamp of the event
+        int button;          // 1 left, 2 middle, 3 right
     };
 
     ~ObservedClicks();
@@ -23,10 +26,13 @@ public:
     QVector<Press> presses();
     QVector<QPoint> positions();
     int count() { return presses().size(); }
+    // Every release seen so far.
+    QVector<Press> releases();
 
 private:
     void readLines();
 
     QProcess observer;
     QVector<Press> seen;
+    QVector<Press> released;
 };

@@ -16,8 +16,9 @@ public:
     ~ProgramDriver();
 
     // Starts the program in a working directory of its own, with `environment` on top of the
-    // server's, and gives its window the keyboard. Focus starts in the point table.
-    bool start(const QProcessEnvironment &environment = {});
+    // server's and with `arguments`, and gives its window the keyboard. Focus starts in the point
+    // table.
+    bool start(const QProcessEnvironment &environment = {}, const QStringList &arguments = {});
     // Asks the program to end as a logout does (SIGTERM); true when it exits cleanly.
     bool terminate();
 
@@ -30,6 +31,7 @@ public:
 
     QString windowId() const { return window; }
     QByteArray exitFile() const;
+    QString workPath() const { return workDir.path(); }
 
 private:
     const XvfbServer &server;
