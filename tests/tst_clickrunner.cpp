@@ -547,12 +547,13 @@ void TestClickRunner::stopLetsGoOfAHeldButtonAtOnce()
 void TestClickRunner::noOtherRunClicksWhileAButtonIsHeld()
 {
     Rig rig;
-    rig.points.append(point(1, 1, 0));
+    // With no delay at all the holding run would take the lock straight back after each click.
+    rig.points.append(point(1, 1, 5));
     RunOptions holding;
     holding.button = MouseButton::Right;
     holding.hold = 20ms;
     rig.runner.start(holding);
-    rig.runner.start(); // plain left clicks as fast as they go
+    rig.runner.start(); // plain left clicks
     QTRY_VERIFY(shape(rig.mouse.operations()).count("DR") >= 5);
     rig.runner.stop();
     QTRY_COMPARE(rig.runner.activeRuns(), 0);

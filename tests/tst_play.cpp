@@ -65,7 +65,7 @@ void TestPlay::init()
     QString error;
     QVERIFY2(server->start(&error), qPrintable(error));
     observed = std::make_unique<ObservedClicks>();
-    QVERIFY2(observed->start(*server, &error), qPrintable(error));
+    QVERIFY2(observed->start(*server, &error, true), qPrintable(error));
 }
 
 void TestPlay::cleanup()

@@ -1,5 +1,5 @@
-// Watches an X server and prints one line for every press and release of the left, middle or
-// right button (1, 2, 3) it delivers:
+// Watches an X server and prints one line for every press of the left, middle or right button
+// (1, 2, 3) it delivers, and with --releases for every release as well:
 //   press <x> <y> <monotonic microseconds at receipt> <server milliseconds> <button>
 //   release <x> <y> <monotonic microseconds at receipt> <server milliseconds> <button>
 // The position is the one the event itself carries, taken from the server's event stream with
@@ -17,6 +17,7 @@
 #include <X11/Xproto.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 
@@ -51,8 +52,10 @@ void onRecorded(XPointer, XRecordInterceptData *data)
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
+    // Releases double the stream; only the tests that look at them ask for them.
+    const bool releases = argc > 1 && std::strcmp(argv[1], "--releases") == 0;
     Display *control = XOpenDisplay(nullptr);
     Display *data = XOpenDisplay(nullptr);
     if (!control || !data) {
@@ -66,7 +69,7 @@ int main()
     }
     XRecordRange *range = XRecordAllocRange();
     range->device_events.first = ButtonPress;
-    range->device_events.last = ButtonRelease;
+    range->device_events.last = releases ? ButtonRelease : ButtonPress;
     XRecordClientSpec clients = XRecordAllClients;
     const XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
 

@@ -10,11 +10,11 @@ ObservedClicks::~ObservedClicks()
     }
 }
 
-bool ObservedClicks::start(const XvfbServer &server, QString *error)
+bool ObservedClicks::start(const XvfbServer &server, QString *error, bool withReleases)
 {
     observer.setProcessEnvironment(server.environment());
     observer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    observer.start(CLICKOBSERVER_PATH, QStringList());
+    observer.start(CLICKOBSERVER_PATH, withReleases ? QStringList{"--releases"} : QStringList());
     while (!observer.canReadLine()) {
         if (!observer.waitForReadyRead(10000)) {
             *error = "the click observer did not start: " + observer.errorString();

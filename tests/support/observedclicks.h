@@ -6,8 +6,8 @@
 
 class XvfbServer;
 
-// Runs the click observer on a display and collects the presses and releases (of the left,
-// middle and right buttons) it reports.
+// Runs the click observer on a display and collects the presses (of the left, middle and right
+// buttons) it reports, and the releases when asked.
 class ObservedClicks
 {
 public:
@@ -20,13 +20,14 @@ public:
     };
 
     ~ObservedClicks();
-    // Starts watching; false with the reason when the observer could not start.
-    bool start(const XvfbServer &server, QString *error);
+    // Starts watching, the releases too when asked; false with the reason when the observer
+    // could not start.
+    bool start(const XvfbServer &server, QString *error, bool withReleases = false);
     // Every press seen so far (reads what the observer has printed meanwhile).
     QVector<Press> presses();
     QVector<QPoint> positions();
     int count() { return presses().size(); }
-    // Every release seen so far.
+    // Every release seen so far, when watching them.
     QVector<Press> releases();
 
 private:
