@@ -1,33 +1,22 @@
 // SPDX-License-Identifier: MIT
+#include "commandline.h"
 #include "platform/clickrecorder.h"
 #include "platform/desktop.h"
 #include "platform/hotkeys.h"
 #include "platform/mouse.h"
 #include "platform/pointermotion.h"
 #include "platform/terminationsignals.h"
+#include "play.h"
 #include "window/widget.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
-int main(int argc, char *argv[])
-{
-    std::string displayError;
-    if (!desktopAvailable(displayError)) {
-        std::fprintf(stderr, "%s\n", displayError.c_str());
-        return 2;
-    }
-    // The window draws without OpenGL; without this the X11 platform plugin loads the system's
-    // GL stack at start-up (with Mesa's software renderer, some 50 MB and a tenth of a second).
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-    // A Wayland session without XWayland: the toolkit's own default would be X11.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "wayland");
-    QApplication application(argc, argv);
+namespace {
 
+int showWindow(const QString &file)
+{
     std::string mouseError;
     const std::unique_ptr<Mouse> mouse = createSystemMouse(mouseError);
     if (!mouse) {
@@ -62,5 +51,71 @@ int main(int argc, char *argv[])
         window.followPointerMotion();
 
     window.show();
-    return application.exec();
+    if (!file.isEmpty())
+        window.importPoints(file); // a failure is shown as Import shows it
+    return QApplication::exec();
+}
+
+// The command line, or the exit status when it is wrong.
+std::optional<CommandLine> readCommandLine(const QStringList &arguments)
+{
+    const CommandLine command = parseCommandLine(arguments);
+    if (command.action != CommandLine::Action::Fail)
+        return command;
+    std::fprintf(stderr, "clicker: %s\nTry 'clicker --help'.\n", qPrintable(command.error));
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setOrganizationName("clicker");
+    QCoreApplication::setApplicationName("clicker");
+    QCoreApplication::setApplicationVersion(CLICKER_VERSION);
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+
+    // Help and the version need no display.
+    if (asksForHelpOrVersion(raw)) {
+        QCoreApplication application(argc, argv);
+        const std::optional<CommandLine> command = readCommandLine(application.arguments());
+        if (!command)
+            return 2;
+        if (command->action == CommandLine::Action::ShowVersion)
+            std::printf("clicker %s\n", CLICKER_VERSION);
+        else
+            std::printf("%s", qPrintable(commandLineHelp()));
+        return 0;
+    }
+
+    const bool playing = asksToPlay(raw);
+    std::string displayError;
+    if (!desktopAvailable(displayError)) {
+        std::fprintf(stderr, "%s\n", displayError.c_str());
+        return playing ? 1 : 2;
+    }
+    // The window draws without OpenGL; without this the X11 platform plugin loads the system's
+    // GL stack at start-up (with Mesa's software renderer, some 50 MB and a tenth of a second).
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // A Wayland session without XWayland: the toolkit's own default would be X11.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
+
+    if (playing) {
+        // No widgets: the screens, for where the points lie, and the event loop, for signals.
+        QGuiApplication application(argc, argv);
+        const std::optional<CommandLine> command = readCommandLine(application.arguments());
+        if (!command)
+            return 2;
+        return play(command->file, command->options);
+    }
+    QApplication application(argc, argv);
+    const std::optional<CommandLine> command = readCommandLine(application.arguments());
+    if (!command)
+        return 2;
+    return showWindow(command->file);
 }

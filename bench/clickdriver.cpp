@@ -45,8 +45,8 @@ public:
 
     std::atomic<long long> firstClick{0}; // µs, monotonic
     void moveTo(int x, int y) override { mouse.moveTo(x, y); }
-    void leftDown() override { mouse.leftDown(); }
-    void leftUp() override { mouse.leftUp(); }
+    void press(MouseButton button) override { mouse.press(button); }
+    void release(MouseButton button) override { mouse.release(button); }
     void clickAt(int x, int y) override
     {
         if (firstClick == 0)

@@ -7,6 +7,8 @@
 
 class DesktopLayout; // points/desktoplayout.h: the platform layer itself stays free of Qt
 
+enum class MouseButton { Left, Right, Middle };
+
 // The synthetic mouse input a click run needs. Positions are device pixels of the whole
 // desktop, in the system's own input space: the root window on X11, the virtual screen on
 // Windows. A mouse that knows the monitors better than the toolkit does (a Wayland compositor's
@@ -21,17 +23,17 @@ public:
 
     // Moves the pointer to (x, y); it is there when this returns.
     virtual void moveTo(int x, int y) = 0;
-    // Presses the left button where the pointer is.
-    virtual void leftDown() = 0;
-    // Releases the left button.
-    virtual void leftUp() = 0;
-    // Moves to (x, y), presses and releases: the three in order, which a backend may send in
-    // one go.
+    // Presses `button` where the pointer is.
+    virtual void press(MouseButton button) = 0;
+    // Releases `button`.
+    virtual void release(MouseButton button) = 0;
+    // Moves to (x, y), presses and releases the left button: the three in order, which a
+    // backend may send in one go. Most clicks are these.
     virtual void clickAt(int x, int y)
     {
         moveTo(x, y);
-        leftDown();
-        leftUp();
+        press(MouseButton::Left);
+        release(MouseButton::Left);
     }
 
     // The monitors as this mouse addresses them, read now; nothing when the toolkit's screens

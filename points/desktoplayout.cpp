@@ -36,7 +36,7 @@ const DesktopLayout::Monitor *nearestMonitor(const QVector<DesktopLayout::Monito
     const DesktopLayout::Monitor *nearest = nullptr;
     double nearestDistance = std::numeric_limits<double>::infinity();
     for (const DesktopLayout::Monitor &monitor : monitors) {
-        const long long distance = squaredDistance(position, areaOf(monitor));
+        const double distance = squaredDistance(position, areaOf(monitor));
         if (distance < nearestDistance) {
             nearest = &monitor;
             nearestDistance = distance;
@@ -89,4 +89,11 @@ QPoint DesktopLayout::desktopPosition(QPoint devicePixel) const
                               nearest->scale),
             desktopCoordinate(devicePixel.y(), area.top(), device.top(), area.height(),
                               nearest->scale)};
+}
+
+QRect DesktopLayout::deviceArea(QPoint position) const
+{
+    const Monitor *nearest =
+        nearestMonitor(layout, position, [](const Monitor &monitor) { return monitor.geometry; });
+    return nearest ? nearest->deviceArea() : QRect();
 }

@@ -39,6 +39,9 @@ public:
     // desktopPosition(devicePixel(p)) is p. A pixel on no monitor goes to the nearest position
     // of the nearest monitor.
     QPoint desktopPosition(QPoint devicePixel) const;
+    // The device pixels of the monitor whose pixel devicePixel() gives for `position`; an empty
+    // rectangle when no monitors are known.
+    QRect deviceArea(QPoint position) const;
 
     const QVector<Monitor> &monitors() const { return layout; }
 

@@ -179,14 +179,17 @@ QList<ClickPoint> PointList::points() const
     return list;
 }
 
-std::optional<ClickPoint> PointList::next(Cursor &cursor)
+std::optional<ClickPoint> PointList::next(Cursor &cursor, bool *lastRow)
 {
     std::lock_guard lock(mutex);
     if (cursor.row + 1 >= list.size()) {
         cursor.row = -1;
         return std::nullopt;
     }
-    return copyAt(++cursor.row);
+    ++cursor.row;
+    if (lastRow)
+        *lastRow = cursor.row + 1 == list.size();
+    return copyAt(cursor.row);
 }
 
 QList<int> PointList::cursorRows() const

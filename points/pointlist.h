@@ -56,9 +56,10 @@ public:
     std::optional<ClickPoint> at(int row) const;
     QList<ClickPoint> points() const;
 
-    // Moves `cursor` to the next row and gives a copy of its point, as at(). At the end of the
-    // list there is nothing, and the cursor goes back to the start of a pass.
-    std::optional<ClickPoint> next(Cursor &cursor);
+    // Moves `cursor` to the next row and gives a copy of its point, as at(); `lastRow`, when
+    // given, tells whether that row is the list's last. At the end of the list there is
+    // nothing, and the cursor goes back to the start of a pass.
+    std::optional<ClickPoint> next(Cursor &cursor, bool *lastRow = nullptr);
     // The rows the cursors took last, ascending, each once.
     QList<int> cursorRows() const;
 

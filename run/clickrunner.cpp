@@ -2,6 +2,7 @@
 #include "clickrunner.h"
 
 #include "platform/mouse.h"
+#include "variation.h"
 
 #include <QDebug>
 
@@ -33,8 +34,12 @@ ClickRunner::~ClickRunner()
         thread.join();
 }
 
-void ClickRunner::start()
+void ClickRunner::start(const RunOptions &options, Finished whenFinished)
 {
+    RunOptions runOptions = options;
+    if (runOptions.varies() && !runOptions.seed)
+        runOptions.seed = freshSeed();
+
     std::lock_guard lock(mutex);
     // Join the runs that have ended, so stopped runs do not pile up.
     threads.remove_if([this](std::thread &thread) {
@@ -51,12 +56,21 @@ void ClickRunner::start()
     }
     ++runs;
     startedSinceStop = true;
-    threads.emplace_back([this, runGeneration = generation.load()] {
-        clickLoop(runGeneration);
-        std::lock_guard lock(mutex);
-        --runs;
-        finished.push_back(std::this_thread::get_id());
-        progressed();
+    limits.emplace_back(runOptions, Clock::now());
+    const auto runLimits = std::prev(limits.end());
+    threads.emplace_back([this, runGeneration = generation.load(), runOptions, runLimits,
+                          whenFinished = std::move(whenFinished)] {
+        RunSummary summary = clickLoop(runGeneration, runOptions, *runLimits);
+        {
+            std::lock_guard lock(mutex);
+            --runs;
+            summary.rounds = runLimits->roundsDone();
+            limits.erase(runLimits);
+            finished.push_back(std::this_thread::get_id());
+            progressed();
+        }
+        if (whenFinished)
+            whenFinished(summary);
     });
 }
 
@@ -99,7 +113,15 @@ void ClickRunner::progressed()
 bool ClickRunner::clicking() const
 {
     std::lock_guard lock(mutex);
-    return startedSinceStop;
+    return startedSinceStop && runs > 0;
+}
+
+std::optional<RunRemaining> ClickRunner::remaining() const
+{
+    std::lock_guard lock(mutex);
+    if (limits.empty())
+        return std::nullopt;
+    return limits.back().remaining(Clock::now());
 }
 
 void ClickRunner::setDesktopLayout(const DesktopLayout &layout)
@@ -108,10 +130,19 @@ void ClickRunner::setDesktopLayout(const DesktopLayout &layout)
     desktop = layout;
 }
 
-void ClickRunner::clickLoop(std::uint64_t runGeneration)
+RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions &options,
+                                  RunLimits &runLimits)
 {
-    using Clock = std::chrono::steady_clock;
     const auto stopped = [&] { return generation != runGeneration; };
+    const bool plain = options.plainClick();
+    RandomSource random(options.seed.value_or(0));
+    const Clock::time_point deadline = runLimits.deadline();
+    RunSummary summary;
+    summary.seed = options.seed.value_or(0);
+    const auto ended = [&] {
+        summary.time = Clock::now() - runLimits.started();
+        return summary;
+    };
 
     PointList::Cursor cursor(points);
     std::unique_lock lock(mutex);
@@ -119,23 +150,52 @@ void ClickRunner::clickLoop(std::uint64_t runGeneration)
     for (;;) {
         bool clicked = false;
         for (;;) {
+            // A click due at or after the end of the run's time never comes; the run ends on time.
+            if (due >= deadline) {
+                wake.wait_until(lock, deadline, stopped);
+                return ended();
+            }
             // A click already due needs no timed wait, only a look at the stop state.
             if (due > Clock::now() ? wake.wait_until(lock, due, stopped) : stopped())
-                return;
-            const std::optional<ClickPoint> point = points.next(cursor);
+                return ended();
+            if (buttonHeld) {
+                wake.wait(lock, [&] { return stopped() || !buttonHeld; });
+                if (stopped())
+                    return ended();
+            }
+            bool lastRow = false;
+            const std::optional<ClickPoint> point = points.next(cursor, &lastRow);
             if (!point)
                 break;
-            const QPoint pixel = desktop.devicePixel({point->x, point->y});
-            mouse.clickAt(pixel.x(), pixel.y());
+            QPoint pixel = desktop.devicePixel({point->x, point->y});
+            if (options.jitterPx > 0)
+                pixel = variedPixel(pixel, options.jitterPx,
+                                    desktop.deviceArea({point->x, point->y}), random);
+            bool whole = true;
+            if (plain)
+                mouse.clickAt(pixel.x(), pixel.y());
+            else
+                whole = clickWith(options, pixel, lock, runGeneration);
             clicked = true;
+            ++summary.clicks;
             ++clicks;
             progressed();
+            if (!whole)
+                return ended(); // stopped while the button was held down
+            if (lastRow)
+                runLimits.roundDone(); // under the lock: remaining() reads it
 
             lock.unlock();
             qDebug("%d %d %d", point->absX, point->absY, point->ms);
+            if (lastRow && runLimits.roundsReached()) {
+                ++passes;
+                return ended(); // the last click of the last pass: no delay after it
+            }
             // The next click is due one delay after this one was due, not after it finished, so
             // the time the loop itself takes never adds up over many clicks.
-            const std::chrono::milliseconds delay(std::max(point->ms, 0));
+            const std::chrono::microseconds delay =
+                options.jitterMs > 0 ? variedDelay(point->ms, options.jitterMs, random)
+                                     : std::chrono::milliseconds(std::max(point->ms, 0));
             due += delay;
             const Clock::time_point now = Clock::now();
             if (now - due > maximumLag)
@@ -146,8 +206,35 @@ void ClickRunner::clickLoop(std::uint64_t runGeneration)
             ++passes;
             progressed();
         } else {
-            wake.wait(lock, [&] { return stopped() || points.size() > 0; });
+            const auto pointsOrStop = [&] { return stopped() || points.size() > 0; };
+            if (!runLimits.hasDeadline())
+                wake.wait(lock, pointsOrStop);
+            else if (!wake.wait_until(lock, deadline, pointsOrStop))
+                return ended();
             due = Clock::now();
         }
     }
+}
+
+bool ClickRunner::clickWith(const RunOptions &options, QPoint pixel, Lock &lock,
+                            std::uint64_t runGeneration)
+{
+    const auto stopped = [&] { return generation != runGeneration; };
+    mouse.moveTo(pixel.x(), pixel.y());
+    for (int press = 0; press < (options.doubleClick ? 2 : 1); ++press) {
+        mouse.press(options.button);
+        bool stoppedWhileHeld = false;
+        if (options.hold.count() > 0) {
+            // The wait lets go of the lock, so that stop() can come in; the other runs keep
+            // their hands off the mouse meanwhile.
+            buttonHeld = true;
+            stoppedWhileHeld = wake.wait_until(lock, Clock::now() + options.hold, stopped);
+            buttonHeld = false;
+            wake.notify_all();
+        }
+        mouse.release(options.button);
+        if (stoppedWhileHeld)
+            return false;
+    }
+    return true;
 }

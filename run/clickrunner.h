@@ -3,6 +3,8 @@
 
 #include "points/desktoplayout.h"
 #include "points/pointlist.h"
+#include "runlimits.h"
+#include "runoptions.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -16,9 +18,10 @@
 class Mouse;
 
 // Replays a point list through a mouse. Each run walks the list: it moves to a point, clicks
-// the left button, waits the point's delay, goes on with the next row, and after the last row
-// starts over, until it is stopped. The list is read again before every row, so changes take
-// effect at the rows concerned. Each run has a thread of its own.
+// (the left button by default), waits the point's delay, goes on with the next row, and after
+// the last row starts over, until it is stopped or its options end it. The list is read again
+// before every row, so changes take effect at the rows concerned. Each run has a thread of its
+// own.
 //
 // A point's x and y are desktop coordinates; the desktop layout tells which device pixel they
 // stand for.
@@ -32,16 +35,24 @@ public:
     ClickRunner(const ClickRunner &) = delete;
     ClickRunner &operator=(const ClickRunner &) = delete;
 
-    // Begins one more run; its first click comes at once. Runs are independent of each other.
-    void start();
+    using Finished = std::function<void(const RunSummary &)>;
+
+    // Begins one more run with these options, which it keeps to its end; its first click comes
+    // at once. Runs are independent of each other. `whenFinished` is called on the run's thread
+    // once it has ended, with no lock held.
+    void start(const RunOptions &options = {}, Finished whenFinished = {});
     // Ends every run started so far and wakes any that is waiting, so no further click comes
-    // from them. Runs started later are not affected.
+    // from them (a button held down is let go). Runs started later are not affected.
     void stop();
+    // Does the first half of stop() and nothing else, so that a signal handler may call it: the
+    // runs click no more from now on, but a waiting one notices only when stop() wakes it or its
+    // wait ends.
+    void stopFromSignalHandler() { ++generation; }
 
     // Runs started and not yet finished.
     int activeRuns() const;
-    // Whether a run started since the last stop() goes on, and may click again. Runs end only
-    // when stopped, so this is false as soon as stop() returns.
+    // Whether a run started since the last stop() goes on, and may click again: false as soon
+    // as stop() returns, and once every run has ended by its options.
     bool clicking() const;
 
     // What the runs have done since the latest Start that found none going.
@@ -57,12 +68,21 @@ public:
     // the next takeProgress(); so someone showing the progress is told of it at the rate they
     // take it, however fast the runs click. It must return quickly: a run waits for it.
     void setProgressListener(std::function<void()> listener);
+    // What is left of the run started last of those still going; nothing when none is.
+    std::optional<RunRemaining> remaining() const;
 
     // The monitors as they are now; clicks from here on use them.
     void setDesktopLayout(const DesktopLayout &layout);
 
 private:
-    void clickLoop(std::uint64_t generation);
+    using Clock = std::chrono::steady_clock;
+    using Lock = std::unique_lock<std::mutex>;
+
+    RunSummary clickLoop(std::uint64_t generation, const RunOptions &options, RunLimits &limits);
+    // A click other than a plain one, at `pixel`; false when a stop came while the button was
+    // held down.
+    bool clickWith(const RunOptions &options, QPoint pixel, Lock &lock,
+                   std::uint64_t runGeneration);
     void progressed(); // under the lock
 
     PointList &points;
@@ -77,8 +97,12 @@ private:
     // Atomic, so that a run looping with 0 ms delays sees a stop at its next check even while
     // stop() still waits for the lock.
     std::atomic<std::uint64_t> generation{0};
+    static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "stopFromSignalHandler()");
+    // A run holding a button down waits without the lock; no other run clicks meanwhile.
+    bool buttonHeld = false;
     std::atomic<int> runs{0}; // changed under the lock, read without it
     bool startedSinceStop = false;
+    std::list<RunLimits> limits;           // of the runs going, in the order they started
     std::vector<std::thread::id> finished; // runs whose threads are ready to be joined
 
     // Read without the lock, so that showing them never holds up a run.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fake/recordingmouse.h"
 #include "run/clickrunner.h"
+#include "run/variation.h"
 #include "testpoints.h"
 
 #include <QtTest>
@@ -62,6 +63,8 @@ struct Rig
 
 } // namespace
 
+Q_DECLARE_METATYPE(MouseButton)
+
 class TestClickRunner : public QObject
 {
     Q_OBJECT
@@ -86,6 +89,19 @@ private slots:
     void clicksOfTwoRunsNeverInterleave();
     void survivesEditsAddAndClearDuringAFastRun();
     void progressCountsAndIsToldOncePerLook();
+    void roundsEndTheRunAtTheLastClickOfTheLastPass();
+    void durationEndsTheRunOnTime();
+    void optionsShapeTheClick_data();
+    void optionsShapeTheClick();
+    void stopLetsGoOfAHeldButtonAtOnce();
+    void noOtherRunClicksWhileAButtonIsHeld();
+    void optionsAreTakenAtStart();
+    void remainingCountsDownRoundsAndTime();
+    void variedDelaysStayWithinTheirRange();
+    void variedPixelsFillTheDiscAndStayOnTheMonitor();
+    void variationOfARunStaysWithinRadiusAndRepeatsWithItsSeed();
+    void noVariationGivesTheExactClicks();
+    void stopFromASignalHandlerEndsAFastRun();
 };
 
 void TestClickRunner::initTestCase()
@@ -271,10 +287,10 @@ class StallingMouse final : public Mouse
 public:
     explicit StallingMouse(int stallAt) : stallAt(stallAt) {}
     void moveTo(int x, int y) override { record.moveTo(x, y); }
-    void leftDown() override { record.leftDown(); }
-    void leftUp() override
+    void press(MouseButton button) override { record.press(button); }
+    void release(MouseButton button) override
     {
-        record.leftUp();
+        record.release(button);
         if (++releases == stallAt)
             std::this_thread::sleep_for(500ms);
     }
@@ -403,6 +419,352 @@ void TestClickRunner::progressCountsAndIsToldOncePerLook()
     QVERIFY2(progress.passes * 2 <= progress.clicks && progress.clicks <= progress.passes * 2 + 2,
              qPrintable(
                  QStringLiteral("%1 passes, %2 clicks").arg(progress.passes).arg(progress.clicks)));
+}
+
+namespace {
+
+// The kinds of the recorded operations, with the button of each press and release: "M DL UL".
+QString shape(const QVector<RecordingMouse::Operation> &ops)
+{
+    QStringList kinds;
+    for (const RecordingMouse::Operation &op : ops) {
+        const QString button = op.button == MouseButton::Right    ? "R"
+                               : op.button == MouseButton::Middle ? "M"
+                                                                  : "L";
+        kinds.append(op.kind == RecordingMouse::Operation::Move   ? QString("M")
+                     : op.kind == RecordingMouse::Operation::Down ? "D" + button
+                                                                  : "U" + button);
+    }
+    return kinds.join(' ');
+}
+
+// Starts a run with `options` and waits until it has ended, giving what it reported (-1 clicks
+// when it did not end).
+RunSummary runToItsEnd(Rig &rig, const RunOptions &options)
+{
+    // Shared with the run, which may outlive this call when it does not end.
+    struct Result
+    {
+        std::mutex mutex;
+        std::optional<RunSummary> summary;
+    };
+    const auto result = std::make_shared<Result>();
+    rig.runner.start(options, [result](const RunSummary &summary) {
+        std::lock_guard lock(result->mutex);
+        result->summary = summary;
+    });
+    const auto ended = [&] {
+        std::lock_guard lock(result->mutex);
+        return result->summary.has_value();
+    };
+    if (!QTest::qWaitFor(ended, 20000)) {
+        RunSummary never;
+        never.clicks = -1;
+        return never;
+    }
+    std::lock_guard lock(result->mutex);
+    return *result->summary;
+}
+
+} // namespace
+
+void TestClickRunner::roundsEndTheRunAtTheLastClickOfTheLastPass()
+{
+    Rig rig;
+    rig.points.append({point(1, 0, 0), point(2, 0, 1), point(3, 0, 0), point(4, 0, 2)});
+    RunOptions options;
+    options.rounds = 3;
+    const RunSummary summary = runToItsEnd(rig, options);
+    QCOMPARE(clickedXs(rig.mouse), (QList<int>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4}));
+    QCOMPARE(summary.clicks, 12);
+    QCOMPARE(summary.rounds, 3);
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    QCOMPARE(debugMessages().size(), 12);
+
+    // The last point's long delay would hold the run up if it came after the last click.
+    Rig once;
+    once.points.append(point(9, 0, 60000));
+    options.rounds = 1;
+    QCOMPARE(runToItsEnd(once, options).clicks, 1);
+}
+
+void TestClickRunner::durationEndsTheRunOnTime()
+{
+    {
+        // Sleeping in a long delay when the time is up.
+        Rig rig;
+        rig.points.append(point(1, 1, 60000));
+        RunOptions options;
+        options.duration = 300ms;
+        const RunSummary summary = runToItsEnd(rig, options);
+        QCOMPARE(summary.clicks, 1);
+        QVERIFY(summary.time >= 300ms);
+        QCOMPARE(rig.mouse.clickCount(), 1);
+    }
+    {
+        // Clicking: no click at or after the end.
+        Rig rig;
+        rig.points.append(point(1, 1, 10));
+        RunOptions options;
+        options.duration = 300ms;
+        const Clock::time_point started = Clock::now();
+        const RunSummary summary = runToItsEnd(rig, options);
+        QVERIFY(summary.time >= 300ms);
+        QCOMPARE(summary.clicks, rig.mouse.clickCount());
+        QVERIFY(summary.clicks >= 2);
+        QVERIFY(summary.clicks <= 30);
+        QVERIFY(rig.mouse.clicks().last().time < started + 300ms + 10ms);
+    }
+}
+
+void TestClickRunner::optionsShapeTheClick_data()
+{
+    QTest::addColumn<MouseButton>("button");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<int>("hold");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("left") << MouseButton::Left << false << 0 << "M DL UL";
+    QTest::newRow("right") << MouseButton::Right << false << 0 << "M DR UR";
+    QTest::newRow("middle") << MouseButton::Middle << false << 0 << "M DM UM";
+    QTest::newRow("double") << MouseButton::Left << true << 0 << "M DL UL DL UL";
+    QTest::newRow("held") << MouseButton::Left << false << 80 << "M DL UL";
+    QTest::newRow("double right held") << MouseButton::Right << true << 40 << "M DR UR DR UR";
+}
+
+void TestClickRunner::optionsShapeTheClick()
+{
+    QFETCH(MouseButton, button);
+    QFETCH(bool, doubleClick);
+    QFETCH(int, hold);
+    QFETCH(QString, expected);
+    Rig rig;
+    rig.points.append(point(300, 200, 0));
+    RunOptions options;
+    options.rounds = 1;
+    options.button = button;
+    options.doubleClick = doubleClick;
+    options.hold = std::chrono::milliseconds(hold);
+    runToItsEnd(rig, options);
+    const QVector<RecordingMouse::Operation> ops = rig.mouse.operations();
+    QCOMPARE(shape(ops), expected);
+    QCOMPARE(ops[0].x, 300);
+    QCOMPARE(ops[0].y, 200);
+    for (int i = 1; i + 1 < ops.size(); i += 2)
+        QVERIFY(ops[i + 1].time - ops[i].time >= std::chrono::milliseconds(hold));
+}
+
+void TestClickRunner::stopLetsGoOfAHeldButtonAtOnce()
+{
+    Rig rig;
+    rig.points.append(point(1, 1, 0));
+    RunOptions options;
+    options.doubleClick = true;
+    options.hold = 60000ms;
+    rig.runner.start(options);
+    QTRY_COMPARE(shape(rig.mouse.operations()), QString("M DL"));
+    rig.runner.stop();
+    // Holding on for the minute would fail this wait; and the second press never comes.
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    QCOMPARE(shape(rig.mouse.operations()), QString("M DL UL"));
+}
+
+void TestClickRunner::noOtherRunClicksWhileAButtonIsHeld()
+{
+    Rig rig;
+    // With no delay at all the holding run would take the lock straight back after each click.
+    rig.points.append(point(1, 1, 5));
+    RunOptions holding;
+    holding.button = MouseButton::Right;
+    holding.hold = 20ms;
+    rig.runner.start(holding);
+    rig.runner.start(); // plain left clicks
+    // Both runs click, each in the other's pauses.
+    QTRY_VERIFY(shape(rig.mouse.operations()).count("DR") >= 5 &&
+                shape(rig.mouse.operations()).count("DL") >= 5);
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    const QString ops = shape(rig.mouse.operations());
+    QVERIFY2(!QRegularExpression("DR [^U]").match(ops).hasMatch(), qPrintable(ops));
+}
+
+void TestClickRunner::optionsAreTakenAtStart()
+{
+    Rig rig;
+    rig.points.append(point(1, 1, 5));
+    RunOptions options;
+    options.button = MouseButton::Middle;
+    rig.runner.start(options);
+    options.button = MouseButton::Right; // the run keeps its own copy
+    QTRY_VERIFY(rig.mouse.clickCount() >= 3);
+    rig.runner.stop();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    for (const RecordingMouse::Click &click : rig.mouse.clicks())
+        QCOMPARE(click.button, MouseButton::Middle);
+}
+
+void TestClickRunner::remainingCountsDownRoundsAndTime()
+{
+    RunOptions options;
+    options.rounds = 3;
+    options.duration = 10000ms;
+    const Clock::time_point start = Clock::now();
+    RunLimits limits(options, start);
+    QCOMPARE(limits.remaining(start).rounds, 3);
+    QCOMPARE(limits.remaining(start).time, 10000ms);
+    limits.roundDone();
+    QCOMPARE(limits.remaining(start + 2500ms).rounds, 2);
+    QCOMPARE(limits.remaining(start + 2500ms).time, 7500ms);
+    QCOMPARE(limits.remaining(start + 20000ms).time, 0ms);
+    QVERIFY(!RunLimits({}, start).remaining(start).rounds);
+    QVERIFY(!RunLimits({}, start).remaining(start).time);
+
+    Rig rig;
+    QVERIFY(!rig.runner.remaining());
+    rig.points.append(point(1, 1, 60000));
+    options.rounds = 5;
+    rig.runner.start(options);
+    QTRY_COMPARE(rig.mouse.clickCount(), 1);
+    QTRY_COMPARE(rig.runner.remaining()->rounds, 4);
+    QVERIFY(*rig.runner.remaining()->time <= 10000ms);
+    rig.runner.stop();
+    QTRY_VERIFY(!rig.runner.remaining());
+}
+
+void TestClickRunner::variedDelaysStayWithinTheirRange()
+{
+    RandomSource random(1234);
+    const int ms = 100, jitter = 40;
+    double sum = 0;
+    std::chrono::microseconds least = 1h, most = 0us;
+    for (int i = 0; i < 2000; ++i) {
+        const std::chrono::microseconds delay = variedDelay(ms, jitter, random);
+        QVERIFY(delay >= 60ms && delay <= 140ms);
+        least = std::min(least, delay);
+        most = std::max(most, delay);
+        sum += delay.count();
+    }
+    QVERIFY(std::abs(sum / 2000 / 1000 - ms) <= 0.05 * ms);
+    QVERIFY(least < 64ms && most > 136ms); // spread over the whole range
+    // Never below 0, and no variation without a jitter.
+    for (int i = 0; i < 2000; ++i)
+        QVERIFY(variedDelay(3, 10, random) >= 0us);
+    QCOMPARE(variedDelay(7, 0, random), 7ms);
+    QCOMPARE(variedDelay(-5, 0, random), 0ms);
+}
+
+void TestClickRunner::variedPixelsFillTheDiscAndStayOnTheMonitor()
+{
+    RandomSource random(99);
+    const QPoint centre(500, 400);
+    const int radius = 20;
+    double sumX = 0, sumY = 0;
+    int inner = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const QPoint p = variedPixel(centre, radius, QRect(0, 0, 1920, 1080), random);
+        const QPoint d = p - centre;
+        QVERIFY(d.x() * d.x() + d.y() * d.y() <= radius * radius);
+        sumX += p.x();
+        sumY += p.y();
+        if (d.x() * d.x() + d.y() * d.y() <= radius * radius / 4)
+            ++inner;
+    }
+    QVERIFY(std::abs(sumX / 2000 - centre.x()) <= 0.05 * radius);
+    QVERIFY(std::abs(sumY / 2000 - centre.y()) <= 0.05 * radius);
+    // Uniform over the disc: a quarter of the clicks within half the radius.
+    QVERIFY2(inner > 400 && inner < 600, qPrintable(QString::number(inner)));
+
+    // At a monitor's corner the clicks stay on it.
+    const QRect monitor(1920, 0, 1280, 1024);
+    for (int i = 0; i < 2000; ++i) {
+        const QPoint p = variedPixel(monitor.topLeft(), radius, monitor, random);
+        QVERIFY(monitor.contains(p));
+    }
+    QCOMPARE(variedPixel(centre, 0, QRect(), random), centre);
+}
+
+void TestClickRunner::variationOfARunStaysWithinRadiusAndRepeatsWithItsSeed()
+{
+    RunOptions options;
+    options.rounds = 1000;
+    options.jitterPx = 8;
+    options.jitterMs = 1;
+    options.seed = 42;
+    const QPoint corner(0, 0), middle(700, 300);
+    const auto clicksOfARun = [&](const RunOptions &runOptions) {
+        Rig rig;
+        rig.runner.setDesktopLayout(DesktopLayout({{QRect(0, 0, 1920, 1080), 1}}));
+        rig.points.append({point(corner.x(), corner.y(), 0), point(middle.x(), middle.y(), 0)});
+        const RunSummary summary = runToItsEnd(rig, runOptions);
+        return std::make_pair(rig.mouse.clicks(), summary);
+    };
+    const auto [clicks, summary] = clicksOfARun(options);
+    QCOMPARE(clicks.size(), 2000);
+    QCOMPARE(summary.seed, 42u);
+    double sumX = 0, sumY = 0;
+    for (int i = 0; i < clicks.size(); ++i) {
+        const QPoint at(clicks[i].x, clicks[i].y);
+        const QPoint d = at - (i % 2 ? middle : corner);
+        QVERIFY2(d.x() * d.x() + d.y() * d.y() <= 64, qPrintable(QString::number(i)));
+        QVERIFY(QRect(0, 0, 1920, 1080).contains(at));
+        if (i % 2) {
+            sumX += at.x();
+            sumY += at.y();
+        }
+    }
+    QVERIFY(std::abs(sumX / 1000 - middle.x()) <= 0.05 * middle.x());
+    QVERIFY(std::abs(sumY / 1000 - middle.y()) <= 0.05 * middle.y());
+    QVERIFY(std::abs(sumX / 1000 - middle.x()) <= 0.05 * 8 * 2);
+
+    const auto samePositions = [](const QVector<RecordingMouse::Click> &a,
+                                  const QVector<RecordingMouse::Click> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            if (a[i].x != b[i].x || a[i].y != b[i].y)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(samePositions(clicksOfARun(options).first, clicks));
+    RunOptions otherSeed = options;
+    otherSeed.seed = 43;
+    QVERIFY(!samePositions(clicksOfARun(otherSeed).first, clicks));
+    // Without a seed every run draws one of its own, and says which.
+    RunOptions noSeed = options;
+    noSeed.seed.reset();
+    const auto [drawn, drawnSummary] = clicksOfARun(noSeed);
+    RunOptions repeated = options;
+    repeated.seed = drawnSummary.seed;
+    QVERIFY(samePositions(clicksOfARun(repeated).first, drawn));
+}
+
+void TestClickRunner::noVariationGivesTheExactClicks()
+{
+    Rig rig;
+    rig.points.append({point(5, 6, 0), point(1919, 1079, 0)});
+    RunOptions options;
+    options.rounds = 500;
+    options.seed = 7; // a seed alone varies nothing
+    runToItsEnd(rig, options);
+    const QVector<RecordingMouse::Operation> ops = rig.mouse.operations();
+    QCOMPARE(ops.size(), 3000);
+    for (int i = 0; i < ops.size(); i += 3) {
+        QCOMPARE(shape(ops.mid(i, 3)), QString("M DL UL"));
+        QCOMPARE(QPoint(ops[i].x, ops[i].y), i % 6 ? QPoint(1919, 1079) : QPoint(5, 6));
+    }
+}
+
+void TestClickRunner::stopFromASignalHandlerEndsAFastRun()
+{
+    Rig rig;
+    rig.points.append(point(1, 1, 0));
+    rig.runner.start();
+    QTRY_VERIFY(rig.mouse.clickCount() >= 10);
+    rig.runner.stopFromSignalHandler();
+    QTRY_COMPARE(rig.runner.activeRuns(), 0);
+    const int clicks = rig.mouse.clickCount();
+    QTest::qWait(50);
+    QCOMPARE(rig.mouse.clickCount(), clicks);
 }
 
 QTEST_GUILESS_MAIN(TestClickRunner)

@@ -32,6 +32,8 @@ private slots:
     void devicePixel();
     void everyReadOutPositionIsClickedWhereItWasRead_data();
     void everyReadOutPositionIsClickedWhereItWasRead();
+    void deviceAreaIsTheNearestMonitorsPixels_data();
+    void deviceAreaIsTheNearestMonitorsPixels();
 };
 
 void TestDesktopLayout::devicePixel_data()
@@ -153,6 +155,36 @@ void TestDesktopLayout::everyReadOutPositionIsClickedWhereItWasRead()
                                  .arg(clicked.x())
                                  .arg(clicked.y())));
     }
+}
+
+void TestDesktopLayout::deviceAreaIsTheNearestMonitorsPixels_data()
+{
+    QTest::addColumn<DesktopLayout>("layout");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QRect>("area");
+
+    const DesktopLayout twoMonitors(
+        {{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 1280, 1024), 1}});
+    QTest::newRow("no monitors: none") << DesktopLayout() << QPoint(5, 5) << QRect();
+    QTest::newRow("first") << twoMonitors << QPoint(100, 100) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("second") << twoMonitors << QPoint(1920, 5) << QRect(1920, 0, 1280, 1024);
+    QTest::newRow("beside the shorter one")
+        << twoMonitors << QPoint(2000, 1060) << QRect(1920, 0, 1280, 1024);
+    QTest::newRow("scaled 2: twice the pixels")
+        << DesktopLayout({{QRect(0, 0, 960, 540), 2}}) << QPoint(10, 10) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("scaled 1.5 beside")
+        << DesktopLayout({{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 1280, 720), 1.5}})
+        << QPoint(1930, 10) << QRect(1920, 0, 1920, 1080);
+}
+
+void TestDesktopLayout::deviceAreaIsTheNearestMonitorsPixels()
+{
+    QFETCH(DesktopLayout, layout);
+    QFETCH(QPoint, position);
+    QFETCH(QRect, area);
+    QCOMPARE(layout.deviceArea(position), area);
+    if (!area.isEmpty())
+        QVERIFY(area.contains(layout.devicePixel(position)));
 }
 
 QTEST_APPLESS_MAIN(TestDesktopLayout)

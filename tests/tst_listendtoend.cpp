@@ -76,11 +76,11 @@ void TestListEndToEnd::rowKeysUndoAndClearAreInTheExitFileThatSurvivesSigkill()
     QTRY_COMPARE(file("tempPoint.txt"), a + c + b + b);
 
     // Tab only goes round the table's cells, so the mouse presses Clear: second of the four
-    // buttons in the row above Start and Stop, which sit above the read-out, Record, its line,
-    // the status line and the save notice.
+    // buttons in the row above Start and Stop, which sit above the read-out, the folded run
+    // options, Record, its line, the status line and the save notice.
     const QSize window = program.windowSize();
     QVERIFY(window.isValid());
-    QVERIFY(program.click({window.width() * 3 / 8, window.height() - 172}));
+    QVERIFY(program.click({window.width() * 3 / 8, window.height() - 205}));
     QTRY_COMPARE(file("tempPoint.txt"), QByteArray());
     QVERIFY(program.pressKeys({"ctrl+z"})); // the keyboard went to the Clear button
     QTRY_COMPARE(file("tempPoint.txt"), a + c + b + b);

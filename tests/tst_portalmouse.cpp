@@ -184,8 +184,8 @@ void TestPortalMouse::clicksGoToTheStreamUnderThePoint()
 
     portal.mouse->clickAt(pixel.x(), pixel.y());
     portal.mouse->moveTo(pixel.x(), pixel.y());
-    portal.mouse->leftDown();
-    portal.mouse->leftUp();
+    portal.mouse->press(MouseButton::Left);
+    portal.mouse->release(MouseButton::Left);
     // Each returns once the portal has its call.
     const QVector<QJsonObject> calls = portal.calls().mid(session.size());
     QCOMPARE(calls.size(), 6);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "observedclicks.h"
 #include "programdriver.h"
 #include "xvfbserver.h"

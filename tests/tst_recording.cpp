@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clickpointtostring.h"
 #include "run/recording.h"
 #include "testpoints.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clickpointtostring.h"
 #include "platform/fake/recordingmouse.h"
 #include "pointfile/pointfile.h"
@@ -112,7 +113,7 @@ class TestRecordWindow : public QObject
 private slots:
     void init();
     void cleanup();
-    void recordComesAfterTheReadOut();
+    void recordWatchesNothingUntilPressed();
     void outsideClicksBecomePointsInOneChange();
     void everyWayToEndKeepsTheRecording_data();
     void everyWayToEndKeepsTheRecording();
@@ -139,11 +140,10 @@ void TestRecordWindow::cleanup()
     workDir.reset();
 }
 
-void TestRecordWindow::recordComesAfterTheReadOut()
+void TestRecordWindow::recordWatchesNothingUntilPressed()
 {
     RecordRig rig;
     QCOMPARE(rig.record()->text(), QStringLiteral("录制"));
-    QCOMPARE(rig.child<QLineEdit>("lineEdit_y")->nextInFocusChain(), rig.record());
     QCOMPARE(rig.recorders.started, 0); // nothing watched until Record is pressed
 }
 

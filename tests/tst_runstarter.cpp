@@ -17,15 +17,15 @@ public:
         if (allowed)
             recording.moveTo(x, y);
     }
-    void leftDown() override
+    void press(MouseButton button) override
     {
         if (allowed)
-            recording.leftDown();
+            recording.press(button);
     }
-    void leftUp() override
+    void release(MouseButton button) override
     {
         if (allowed)
-            recording.leftUp();
+            recording.release(button);
     }
     void prepare(const PrepareDone &done) override
     {

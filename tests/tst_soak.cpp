@@ -25,8 +25,8 @@ class CountingMouse final : public Mouse
 {
 public:
     void moveTo(int, int) override { step(Move); }
-    void leftDown() override { step(Down); }
-    void leftUp() override { step(Up); }
+    void press(MouseButton) override { step(Down); }
+    void release(MouseButton) override { step(Up); }
 
     int clicks() const
     {

@@ -122,8 +122,8 @@ void TestWaylandMouse::everyPixelOfEveryOutputIsClickedExactly()
                 mouse->clickAt(pixel.x(), pixel.y());
             } else {
                 mouse->moveTo(pixel.x(), pixel.y());
-                mouse->leftDown();
-                mouse->leftUp();
+                mouse->press(MouseButton::Left);
+                mouse->release(MouseButton::Left);
             }
             expected.append(compositor.pressAt(name, target));
             // Let the observer keep up: a compositor drops a client whose events pile up unread

@@ -3,6 +3,7 @@
 #include "platform/fake/recordingmouse.h"
 #include "pointfile/pointfile.h"
 #include "testpoints.h"
+#include "window/remainingtext.h"
 #include "window/widget.h"
 
 #include <QtTest>
@@ -109,6 +110,8 @@ void whenDialogOpens(std::function<void(QDialog *)> inspect, QDialog::DialogCode
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<RunRemaining>)
+
 class TestWidget : public QObject
 {
     Q_OBJECT
@@ -138,14 +141,24 @@ private slots:
     void failedExitSaveIsReported();
     void editOpenAtTeardownIsSavedToTheExitFile_data();
     void editOpenAtTeardownIsSavedToTheExitFile();
+    void newControlsFollowTheReadOutInTheFocusChain();
+    void controlsGiveTheRunOptions();
+    void invalidOptionTextsAreRefused();
+    void optionsAreKeptBetweenSessionsButThePointsAreNot();
+    void windowOptionsReachARunAndRoundsEndIt();
+    void remainingText_data();
+    void remainingText();
 
 private:
     std::unique_ptr<QTemporaryDir> workDir; // each test's working directory, for the exit file
+    QTemporaryDir settingsDir;              // the options, apart from the user's own
     QString previousDir;
 };
 
 void TestWidget::init()
 {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings().clear();
     previousDir = QDir::currentPath();
     workDir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(workDir->path()));
@@ -582,6 +595,176 @@ void TestWidget::editOpenAtTeardownIsSavedToTheExitFile()
     QFile exitFile("tempPoint.txt");
     QVERIFY(exitFile.open(QIODevice::ReadOnly));
     QCOMPARE(exitFile.readAll(), QByteArray("1,2,3,typed\n4,5,6,b\n"));
+}
+
+void TestWidget::newControlsFollowTheReadOutInTheFocusChain()
+{
+    Rig rig;
+    QStringList after;
+    QWidget *focus = rig.child<QLineEdit>("lineEdit_y")->nextInFocusChain();
+    for (; focus != rig.table(); focus = focus->nextInFocusChain()) {
+        if ((focus->focusPolicy() & Qt::TabFocus) && !focus->objectName().startsWith("qt_"))
+            after.append(focus->objectName());
+    }
+    QCOMPARE(after, (QStringList{"toolButton_options", "comboBox_end", "spinBox_rounds",
+                                 "spinBox_duration", "comboBox_button", "checkBox_double",
+                                 "spinBox_hold", "spinBox_jitterMs", "spinBox_jitterPx",
+                                 "lineEdit_seed", "pushButton_record"}));
+    // Folded away at first; the button unfolds them.
+    auto *options = rig.child<QWidget>("widget_options");
+    QVERIFY(!options->isVisible());
+    QTest::mouseClick(rig.child<QToolButton>("toolButton_options"), Qt::LeftButton);
+    QVERIFY(options->isVisible());
+}
+
+void TestWidget::controlsGiveTheRunOptions()
+{
+    Rig rig;
+    QVERIFY(rig.window->runOptions() == RunOptions());
+
+    rig.child<QComboBox>("comboBox_end")->setCurrentIndex(1);
+    rig.child<QSpinBox>("spinBox_rounds")->setValue(7);
+    rig.child<QSpinBox>("spinBox_duration")->setValue(30); // not chosen
+    rig.child<QComboBox>("comboBox_button")->setCurrentIndex(2);
+    rig.child<QCheckBox>("checkBox_double")->setChecked(true);
+    rig.child<QSpinBox>("spinBox_hold")->setValue(50);
+    rig.child<QSpinBox>("spinBox_jitterMs")->setValue(20);
+    rig.child<QSpinBox>("spinBox_jitterPx")->setValue(4);
+    rig.child<QLineEdit>("lineEdit_seed")->setText("18446744073709551615");
+    RunOptions expected;
+    expected.rounds = 7;
+    expected.button = MouseButton::Middle;
+    expected.doubleClick = true;
+    expected.hold = std::chrono::milliseconds(50);
+    expected.jitterMs = 20;
+    expected.jitterPx = 4;
+    expected.seed = 18446744073709551615ULL;
+    QVERIFY(rig.window->runOptions() == expected);
+
+    rig.child<QComboBox>("comboBox_end")->setCurrentIndex(2);
+    QVERIFY(!rig.child<QSpinBox>("spinBox_rounds")->isEnabled());
+    QVERIFY(rig.child<QSpinBox>("spinBox_duration")->isEnabled());
+    expected.rounds = 0;
+    expected.duration = std::chrono::seconds(30);
+    QVERIFY(rig.window->runOptions() == expected);
+}
+
+void TestWidget::invalidOptionTextsAreRefused()
+{
+    Rig rig;
+    QTest::mouseClick(rig.child<QToolButton>("toolButton_options"), Qt::LeftButton);
+    rig.child<QComboBox>("comboBox_end")->setCurrentIndex(1);
+
+    auto *seed = rig.child<QLineEdit>("lineEdit_seed");
+    typeInto(seed, "12ab-3 4");
+    QCOMPARE(seed->text(), QStringLiteral("1234"));
+    typeInto(seed, "99999999999999999999999"); // more than 64 bits hold
+    QCOMPARE(seed->text().size(), 19);
+
+    const QList<std::tuple<const char *, QString>> typed = {{"spinBox_rounds", "-3"},
+                                                            {"spinBox_rounds", "x"},
+                                                            {"spinBox_hold", "-1"},
+                                                            {"spinBox_jitterMs", "abc"},
+                                                            {"spinBox_jitterPx", "99999"}};
+    for (const auto &[name, text] : typed) {
+        auto *box = rig.child<QSpinBox>(name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(box->value() >= box->minimum() && box->value() <= box->maximum(), name);
+        QVERIFY2(!box->text().contains('-') && !box->text().contains("abc") &&
+                     !box->text().contains('x'),
+                 qPrintable(box->text()));
+    }
+    QVERIFY(rig.window->runOptions().rounds >= 1);
+    QVERIFY(rig.window->runOptions().jitterPx <= 1000);
+}
+
+void TestWidget::optionsAreKeptBetweenSessionsButThePointsAreNot()
+{
+    RunOptions chosen;
+    {
+        Rig rig;
+        rig.addPoint("10", "20", "30", "kept in files only");
+        rig.child<QToolButton>("toolButton_options")->setChecked(true);
+        rig.child<QComboBox>("comboBox_end")->setCurrentIndex(2);
+        rig.child<QSpinBox>("spinBox_duration")->setValue(90);
+        rig.child<QComboBox>("comboBox_button")->setCurrentIndex(1);
+        rig.child<QSpinBox>("spinBox_hold")->setValue(15);
+        rig.child<QSpinBox>("spinBox_jitterPx")->setValue(3);
+        rig.child<QLineEdit>("lineEdit_seed")->setText("77");
+        chosen = rig.window->runOptions();
+    }
+    QCOMPARE(chosen.duration, std::chrono::milliseconds(90000));
+    {
+        Rig rig;
+        QVERIFY(rig.window->runOptions() == chosen);
+        QVERIFY(rig.child<QToolButton>("toolButton_options")->isChecked());
+        QCOMPARE(rig.table()->rowCount(), 0);
+    }
+    const QSettings settings;
+    for (const QString &key : settings.allKeys()) {
+        QVERIFY2(key.startsWith("run/") || key.startsWith("window/"), qPrintable(key));
+        QVERIFY2(!settings.value(key).toString().contains("kept in files only"), qPrintable(key));
+    }
+}
+
+void TestWidget::windowOptionsReachARunAndRoundsEndIt()
+{
+    Rig rig;
+    rig.addPoint("500", "400", "400", "");
+    rig.child<QComboBox>("comboBox_end")->setCurrentIndex(1);
+    rig.child<QSpinBox>("spinBox_rounds")->setValue(3);
+    rig.child<QComboBox>("comboBox_button")->setCurrentIndex(1);
+    auto *remaining = rig.child<QLabel>("label_remaining");
+    QCOMPARE(remaining->text(), QString());
+
+    QTest::mouseClick(rig.child<QPushButton>("pushButton_6"), Qt::LeftButton);
+    // One pass of the one point is one round: after the first click two are left, then one.
+    QTRY_COMPARE(remaining->text(), QStringLiteral("剩余 2 轮"));
+    QTRY_COMPARE(remaining->text(), QStringLiteral("剩余 1 轮"));
+    QTRY_COMPARE(rig.mouse.clickCount(), 3);
+    QTRY_COMPARE(remaining->text(), QString()); // the run has ended
+    QTest::qWait(600);                          // more than a delay
+    QCOMPARE(rig.mouse.clickCount(), 3);
+    for (const RecordingMouse::Click &click : rig.mouse.clicks()) {
+        QCOMPARE(click.button, MouseButton::Right);
+        QCOMPARE(QPoint(click.x, click.y), QPoint(500, 400));
+    }
+
+    // A run without an end says so, and Stop clears it.
+    rig.child<QComboBox>("comboBox_end")->setCurrentIndex(0);
+    QTest::mouseClick(rig.child<QPushButton>("pushButton_6"), Qt::LeftButton);
+    QCOMPARE(remaining->text(), QStringLiteral("直到停止"));
+    QTest::mouseClick(rig.child<QPushButton>("pushButton_7"), Qt::LeftButton);
+    QTRY_COMPARE(remaining->text(), QString());
+}
+
+void TestWidget::remainingText_data()
+{
+    using namespace std::chrono_literals;
+    QTest::addColumn<std::optional<RunRemaining>>("remaining");
+    QTest::addColumn<QString>("text");
+    const auto left = [](std::optional<int> rounds, std::optional<std::chrono::milliseconds> time) {
+        return std::optional<RunRemaining>(RunRemaining{rounds, time});
+    };
+    QTest::newRow("no run") << std::optional<RunRemaining>() << "";
+    QTest::newRow("no end") << left({}, {}) << "直到停止";
+    QTest::newRow("rounds") << left(3, {}) << "剩余 3 轮";
+    QTest::newRow("seconds, rounded up") << left({}, 4001ms) << "剩余 0:05";
+    QTest::newRow("minutes") << left({}, 65000ms) << "剩余 1:05";
+    QTest::newRow("hours") << left({}, 3723000ms) << "剩余 1:02:03";
+    QTest::newRow("time up") << left({}, 0ms) << "剩余 0:00";
+    QTest::newRow("both") << left(2, 30000ms) << "剩余 2 轮，0:30";
+}
+
+void TestWidget::remainingText()
+{
+    QFETCH(std::optional<RunRemaining>, remaining);
+    QFETCH(QString, text);
+    QCOMPARE(::remainingText(remaining), text);
 }
 
 QTEST_MAIN(TestWidget)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "observedclicks.h"
 #include "platform/clickrecorder.h"
 #include "xvfbserver.h"
@@ -107,11 +108,15 @@ void TestX11ClickRecorder::everyPressIsReportedWhereAndWhenItWasMade()
             steps += {"sleep", QString::number(gaps[i] / 1000.0)};
     }
     QVERIFY(xdotool(steps));
-    QTRY_COMPARE(observed.count(), spots.size());
+    QTRY_COMPARE(observed.count(), spots.size() + 2); // with the right and middle presses
     QTRY_COMPARE(reported.count(), spots.size());
 
     const std::vector<RecordedPress> presses = reported.taken();
-    const QVector<ObservedClicks::Press> seen = observed.presses();
+    QVector<ObservedClicks::Press> seen;
+    for (const ObservedClicks::Press &press : observed.presses())
+        if (press.button == 1)
+            seen.append(press);
+    QCOMPARE(seen.size(), spots.size());
     for (int i = 0; i < spots.size(); ++i) {
         QCOMPARE(QPoint(presses[i].x, presses[i].y), spots[i]);
         // The event's own time, not when it was read: the gaps are the user's.

@@ -75,8 +75,8 @@ void TestX11Mouse::everyPixelIsClickedExactly()
             mouse->clickAt(expected[i].x(), expected[i].y());
         } else {
             mouse->moveTo(expected[i].x(), expected[i].y());
-            mouse->leftDown();
-            mouse->leftUp();
+            mouse->press(MouseButton::Left);
+            mouse->release(MouseButton::Left);
         }
         // Let the observer keep up: its reports must not pile up unread.
         if (i % 256 == 255)

@@ -16,13 +16,13 @@ RunStarter::RunStarter(Mouse &mouse, ClickRunner &runner, QLabel *status, QObjec
     show(QString::fromStdString(mouse.notice()));
 }
 
-void RunStarter::start()
+void RunStarter::start(const RunOptions &options)
 {
     if (mouse.prepared() && !asking) {
-        beginRuns(1);
+        beginRuns({options});
         return;
     }
-    ++waiting;
+    waiting.append(options);
     if (asking)
         return;
     asking = true;
@@ -33,7 +33,7 @@ void RunStarter::start()
         if (!self)
             return;
         self->asking = false;
-        const int runs = std::exchange(self->waiting, 0);
+        const QList<RunOptions> runs = std::exchange(self->waiting, {});
         if (!granted) {
             self->show(QStringLiteral("未获得点击权限：%1。再按“启动”可重新请求。")
                            .arg(QString::fromStdString(why)));
@@ -46,16 +46,18 @@ void RunStarter::start()
 
 void RunStarter::cancel()
 {
-    waiting = 0;
+    waiting.clear();
 }
 
-void RunStarter::beginRuns(int count)
+void RunStarter::beginRuns(const QList<RunOptions> &runs)
 {
+    if (runs.isEmpty())
+        return;
     // A compositor's outputs can change without the toolkit noticing: take them as they are.
-    if (count > 0)
-        runner.setDesktopLayout(desktopLayoutFor(mouse));
-    for (int i = 0; i < count; ++i)
-        runner.start();
+    runner.setDesktopLayout(desktopLayoutFor(mouse));
+    for (const RunOptions &options : runs)
+        runner.start(options);
+    emit runsBegun();
 }
 
 void RunStarter::show(const QString &text)

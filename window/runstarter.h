@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "run/runoptions.h"
+
+#include <QList>
 #include <QObject>
 
 class ClickRunner;
@@ -17,18 +20,21 @@ class RunStarter : public QObject
 public:
     RunStarter(Mouse &mouse, ClickRunner &runner, QLabel *status, QObject *parent);
 
-    // What Start does: a run now, or once the user has allowed clicks.
-    void start();
+    // What Start does: a run with `options` now, or once the user has allowed clicks.
+    void start(const RunOptions &options);
     // What Stop adds: presses of Start still waiting for permission begin no run.
     void cancel();
 
+signals:
+    void runsBegun();
+
 private:
     void show(const QString &text);
-    void beginRuns(int count);
+    void beginRuns(const QList<RunOptions> &runs);
 
     Mouse &mouse;
     ClickRunner &runner;
     QLabel *status;
-    int waiting = 0; // presses of Start waiting for permission
+    QList<RunOptions> waiting; // presses of Start waiting for permission
     bool asking = false;
 };

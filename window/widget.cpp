@@ -8,6 +8,7 @@
 #include "pointcelldelegate.h"
 #include "pointfile/pointfile.h"
 #include "pointtable.h"
+#include "remainingtext.h"
 #include "rundisplay.h"
 #include "runstarter.h"
 #include "ui_widget.h"
@@ -20,7 +21,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QSettings>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,6 +33,9 @@ namespace {
 
 const QString exitFile = QStringLiteral("./tempPoint.txt");
 const QString title = QStringLiteral("鼠标连点器");
+
+// The end choices of comboBox_end, in its order.
+enum EndChoice { UntilStopped, AfterRounds, AfterDuration };
 
 void showNumber(QLineEdit *field, int number)
 {
@@ -87,7 +94,13 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     status->setWordWrap(true);
     ui->gridLayout_2->addWidget(status, ui->gridLayout_2->rowCount(), 0, 1, 2);
     starter = new RunStarter(mouse, runner, status, this);
+    connect(starter, &RunStarter::runsBegun, this, [this] {
+        showRemaining();
+        remainingTimer->start();
+    });
     positionOnlyOverWindow = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+
+    setUpRunOptions();
 }
 
 Widget::~Widget()
@@ -273,7 +286,7 @@ void Widget::on_pushButton_6_clicked()
         tellRecording(QStringLiteral("正在录制，不能启动：请先结束录制（F6）。"));
         return;
     }
-    starter->start();
+    starter->start(runOptions());
     runDisplay->refresh();
 }
 
@@ -283,6 +296,7 @@ void Widget::on_pushButton_7_clicked()
     runner.stop();
     stopRecording();
     runDisplay->refresh();
+    showRemaining();
 }
 
 void Widget::on_pushButton_save_clicked()
@@ -449,4 +463,107 @@ void Widget::showSaveFailure(const QString &notice)
 {
     ui->label_saveNotice->setText(notice);
     ui->label_saveNotice->setVisible(!notice.isEmpty());
+}
+
+RunOptions Widget::runOptions() const
+{
+    RunOptions options;
+    switch (ui->comboBox_end->currentIndex()) {
+    case AfterRounds:
+        options.rounds = ui->spinBox_rounds->value();
+        break;
+    case AfterDuration:
+        options.duration = std::chrono::seconds(ui->spinBox_duration->value());
+        break;
+    }
+    const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+    options.button = buttons[std::clamp(ui->comboBox_button->currentIndex(), 0, 2)];
+    options.doubleClick = ui->checkBox_double->isChecked();
+    options.hold = std::chrono::milliseconds(ui->spinBox_hold->value());
+    options.jitterMs = ui->spinBox_jitterMs->value();
+    options.jitterPx = ui->spinBox_jitterPx->value();
+    bool ok = false;
+    const qulonglong seed = ui->lineEdit_seed->text().toULongLong(&ok);
+    if (ok)
+        options.seed = seed;
+    return options;
+}
+
+// The options come back as they were left; every change is kept at once (the point list is
+// not: it lives in files).
+void Widget::setUpRunOptions()
+{
+    // Up to 19 digits always fit the 64 bits of a seed.
+    ui->lineEdit_seed->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9]{0,19}"), ui->lineEdit_seed));
+
+    const QSettings settings;
+    const auto index = [&](const char *key, int count) {
+        const int value = settings.value(key, 0).toInt();
+        return value >= 0 && value < count ? value : 0;
+    };
+    ui->comboBox_end->setCurrentIndex(index("run/end", ui->comboBox_end->count()));
+    ui->spinBox_rounds->setValue(settings.value("run/rounds", ui->spinBox_rounds->value()).toInt());
+    ui->spinBox_duration->setValue(
+        settings.value("run/duration", ui->spinBox_duration->value()).toInt());
+    ui->comboBox_button->setCurrentIndex(index("run/button", ui->comboBox_button->count()));
+    ui->checkBox_double->setChecked(settings.value("run/double", false).toBool());
+    ui->spinBox_hold->setValue(settings.value("run/hold", 0).toInt());
+    ui->spinBox_jitterMs->setValue(settings.value("run/jitterMs", 0).toInt());
+    ui->spinBox_jitterPx->setValue(settings.value("run/jitterPx", 0).toInt());
+    QString seed = settings.value("run/seed").toString();
+    int position = 0;
+    if (ui->lineEdit_seed->validator()->validate(seed, position) == QValidator::Acceptable)
+        ui->lineEdit_seed->setText(seed);
+    ui->toolButton_options->setChecked(settings.value("window/optionsShown", false).toBool());
+
+    const auto showEnd = [this] {
+        ui->spinBox_rounds->setEnabled(ui->comboBox_end->currentIndex() == AfterRounds);
+        ui->spinBox_duration->setEnabled(ui->comboBox_end->currentIndex() == AfterDuration);
+    };
+    const auto showExpanded = [this](bool shown) {
+        ui->widget_options->setVisible(shown);
+        ui->toolButton_options->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+    };
+    showEnd();
+    showExpanded(ui->toolButton_options->isChecked());
+    connect(ui->comboBox_end, QOverload<int>::of(&QComboBox::currentIndexChanged), this, showEnd);
+    connect(ui->toolButton_options, &QToolButton::toggled, this, showExpanded);
+
+    const auto save = [this] { saveRunOptions(); };
+    for (QComboBox *box : {ui->comboBox_end, ui->comboBox_button})
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, save);
+    for (QSpinBox *box : {ui->spinBox_rounds, ui->spinBox_duration, ui->spinBox_hold,
+                          ui->spinBox_jitterMs, ui->spinBox_jitterPx})
+        connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, save);
+    connect(ui->checkBox_double, &QCheckBox::toggled, this, save);
+    connect(ui->lineEdit_seed, &QLineEdit::textChanged, this, save);
+    connect(ui->toolButton_options, &QToolButton::toggled, this, save);
+
+    remainingTimer = new QTimer(this);
+    remainingTimer->setInterval(250);
+    connect(remainingTimer, &QTimer::timeout, this, &Widget::showRemaining);
+}
+
+void Widget::saveRunOptions() const
+{
+    QSettings settings;
+    settings.setValue("run/end", ui->comboBox_end->currentIndex());
+    settings.setValue("run/rounds", ui->spinBox_rounds->value());
+    settings.setValue("run/duration", ui->spinBox_duration->value());
+    settings.setValue("run/button", ui->comboBox_button->currentIndex());
+    settings.setValue("run/double", ui->checkBox_double->isChecked());
+    settings.setValue("run/hold", ui->spinBox_hold->value());
+    settings.setValue("run/jitterMs", ui->spinBox_jitterMs->value());
+    settings.setValue("run/jitterPx", ui->spinBox_jitterPx->value());
+    settings.setValue("run/seed", ui->lineEdit_seed->text());
+    settings.setValue("window/optionsShown", ui->toolButton_options->isChecked());
+}
+
+// What is left of the latest run, until no run is going.
+void Widget::showRemaining()
+{
+    ui->label_remaining->setText(remainingText(runner.remaining()));
+    if (runner.activeRuns() == 0)
+        remainingTimer->stop();
 }

@@ -71,6 +71,9 @@ public:
     // The pointer has moved somewhere on the desktop. May be called from any thread.
     void pointerMoved();
 
+    // The run options as the window's controls set them; Start runs with these.
+    RunOptions runOptions() const;
+
 protected:
     void changeEvent(QEvent *event) override; // no read-out while minimised
     // Local files dropped on the window import as Import does, in the order given.
@@ -102,6 +105,9 @@ private:
     bool ownWindowAt(QPoint position) const;
     void showRecordingState();
     void tellRecording(const QString &text);
+    void setUpRunOptions();
+    void saveRunOptions() const;
+    void showRemaining();
 
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
@@ -116,6 +122,7 @@ private:
     ListEditor *listEditor; // every change to the list, with undo
     RunDisplay *runDisplay; // what the runs are doing
     ListAutosave *autosave; // the exit file, kept current
+    QTimer *remainingTimer; // refreshes what is left of the run while one goes
     ClickRunner runner;     // after pointList: runs end before the list goes
     RunStarter *starter;
     // Qt on Wayland knows the pointer's position only while it is over the program's own window.

@@ -3,17 +3,17 @@
 
 void RecordingMouse::moveTo(int x, int y)
 {
-    record(Operation::Move, x, y);
+    record({Operation::Move, x, y, MouseButton::Left, {}});
 }
 
-void RecordingMouse::leftDown()
+void RecordingMouse::press(MouseButton button)
 {
-    record(Operation::Down);
+    record({Operation::Down, 0, 0, button, {}});
 }
 
-void RecordingMouse::leftUp()
+void RecordingMouse::release(MouseButton button)
 {
-    record(Operation::Up);
+    record({Operation::Up, 0, 0, button, {}});
 }
 
 QVector<RecordingMouse::Operation> RecordingMouse::operations() const
@@ -28,8 +28,8 @@ QVector<RecordingMouse::Click> RecordingMouse::clicks() const
     QVector<Click> result;
     for (int i = 0; i + 2 < ops.size(); ++i) {
         if (ops[i].kind == Operation::Move && ops[i + 1].kind == Operation::Down &&
-            ops[i + 2].kind == Operation::Up)
-            result.append({ops[i].x, ops[i].y, ops[i].time});
+            ops[i + 2].kind == Operation::Up && ops[i + 1].button == ops[i + 2].button)
+            result.append({ops[i].x, ops[i].y, ops[i].time, ops[i + 1].button});
     }
     return result;
 }
@@ -39,9 +39,10 @@ int RecordingMouse::clickCount() const
     return clicks().size();
 }
 
-void RecordingMouse::record(Operation::Kind kind, int x, int y)
+void RecordingMouse::record(const Operation &operation)
 {
     const auto now = Clock::now();
     std::lock_guard lock(mutex);
-    recorded.push_back({kind, x, y, now});
+    recorded.push_back(operation);
+    recorded.back().time = now;
 }

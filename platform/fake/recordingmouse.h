@@ -21,6 +21,7 @@ public:
         Kind kind;
         int x = 0; // Move only
         int y = 0;
+        MouseButton button = MouseButton::Left; // Down and Up only
         Clock::time_point time;
     };
 
@@ -29,19 +30,21 @@ public:
         int x;
         int y;
         Clock::time_point time;
+        MouseButton button;
     };
 
     void moveTo(int x, int y) override;
-    void leftDown() override;
-    void leftUp() override;
+    void press(MouseButton button) override;
+    void release(MouseButton button) override;
 
     QVector<Operation> operations() const;
-    // Every completed move, down and up in a row, as one click at the move's position.
+    // Every completed move, down and up (of the same button) in a row, as one click at the
+    // move's position.
     QVector<Click> clicks() const;
     int clickCount() const;
 
 private:
-    void record(Operation::Kind kind, int x = 0, int y = 0);
+    void record(const Operation &operation);
 
     mutable std::mutex mutex;
     std::vector<Operation> recorded; // not implicitly shared: copies for readers are deep

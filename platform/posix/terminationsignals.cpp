@@ -11,18 +11,22 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+void (*alsoAtSignal)() = nullptr;
 
 // Only async-signal-safe work here: the event loop picks the byte up and quits.
 void onTerminationSignal(int)
 {
+    if (alsoAtSignal)
+        alsoAtSignal();
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
 } // namespace
 
-void quitOnTerminationSignals()
+void quitOnTerminationSignals(void (*atSignal)())
 {
+    alsoAtSignal = atSignal;
     if (::pipe(signalPipe) != 0)
         return;
     for (const int end : signalPipe)

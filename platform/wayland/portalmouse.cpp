@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "portalmouse.h"
 
+#include "evdevbutton.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -22,7 +24,6 @@ const QString screenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
 constexpr uint pointerDevice = 2;
 constexpr uint monitorSource = 1;
 constexpr uint persistUntilRevoked = 2;
-constexpr int leftButton = 0x110; // BTN_LEFT of linux/input-event-codes.h
 // How long a click waits for the portal: Stop waits for a click under way.
 constexpr int timeoutMs = 500;
 
@@ -273,22 +274,22 @@ void PortalMouse::moveTo(int x, int y)
                  QDBus::Block, timeoutMs);
 }
 
-void PortalMouse::leftDown()
+void PortalMouse::press(MouseButton button)
 {
-    button(true, true);
+    sendButton(button, true, true);
 }
 
-void PortalMouse::leftUp()
+void PortalMouse::release(MouseButton button)
 {
-    button(false, true);
+    sendButton(button, false, true);
 }
 
-void PortalMouse::button(bool down, bool wait)
+void PortalMouse::sendButton(MouseButton button, bool down, bool wait)
 {
     if (!started)
         return;
     const QDBusMessage message =
-        call(QStringLiteral("NotifyPointerButton"), {leftButton, uint(down ? 1 : 0)});
+        call(QStringLiteral("NotifyPointerButton"), {int(evdevButton(button)), uint(down ? 1 : 0)});
     if (wait)
         bus.call(message, QDBus::Block, timeoutMs);
     else
@@ -304,8 +305,8 @@ void PortalMouse::clickAt(int x, int y)
     if (!started || !streamPosition(x, y, stream, streamX, streamY))
         return;
     bus.send(call(QStringLiteral("NotifyPointerMotionAbsolute"), {stream, streamX, streamY}));
-    button(true, false);
-    button(false, true);
+    sendButton(MouseButton::Left, true, false);
+    sendButton(MouseButton::Left, false, true);
 }
 
 bool remoteDesktopPortalOffered()

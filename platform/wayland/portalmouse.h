@@ -31,8 +31,8 @@ public:
     ~PortalMouse() override;
 
     void moveTo(int x, int y) override;
-    void leftDown() override;
-    void leftUp() override;
+    void press(MouseButton button) override;
+    void release(MouseButton button) override;
     void clickAt(int x, int y) override;
     std::shared_ptr<const DesktopLayout> desktopLayout() override;
     void prepare(const PrepareDone &done) override;
@@ -53,7 +53,7 @@ private:
     QDBusMessage call(const QString &method, const QList<QVariant> &arguments) const;
     // The stream under device pixel (x, y) and the position there in the stream's coordinates.
     bool streamPosition(int x, int y, uint &stream, double &streamX, double &streamY) const;
-    void button(bool down, bool wait);
+    void sendButton(MouseButton button, bool down, bool wait);
 
     QDBusObjectPath sessionHandle() const;
     void setSessionHandle(const QDBusObjectPath &handle);

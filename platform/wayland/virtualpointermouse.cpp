@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "evdevbutton.h"
 #include "platform/mouse.h"
 #include "points/desktoplayout.h"
 #include "virtualpointermapping.h"
@@ -98,8 +99,11 @@ public:
         move(x, y);
         connection->roundtrip(timeoutMs);
     }
-    void leftDown() override { button(WL_POINTER_BUTTON_STATE_PRESSED); }
-    void leftUp() override { button(WL_POINTER_BUTTON_STATE_RELEASED); }
+    void press(MouseButton button) override { sendButton(button, WL_POINTER_BUTTON_STATE_PRESSED); }
+    void release(MouseButton button) override
+    {
+        sendButton(button, WL_POINTER_BUTTON_STATE_RELEASED);
+    }
     // The compositor handles a client's requests in order: one flush sends the whole click.
     void clickAt(int x, int y) override
     {
@@ -140,10 +144,10 @@ private:
         zwlr_virtual_pointer_v1_frame(pointer);
     }
 
-    void button(std::uint32_t state)
+    void sendButton(MouseButton button, std::uint32_t state)
     {
         std::lock_guard lock(mutex);
-        zwlr_virtual_pointer_v1_button(pointer, milliseconds(), BTN_LEFT, state);
+        zwlr_virtual_pointer_v1_button(pointer, milliseconds(), evdevButton(button), state);
         zwlr_virtual_pointer_v1_frame(pointer);
         send();
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/terminationsignals.h"
 
-void quitOnTerminationSignals()
+void quitOnTerminationSignals(void (*)())
 {
     // Windows sends no such signals: a logout reaches the toolkit as window messages.
 }

@@ -30,8 +30,20 @@ public:
                                                     GetSystemMetrics(SM_CYVIRTUALSCREEN))),
                     0, 0);
     }
-    void leftDown() override { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); }
-    void leftUp() override { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }
+    void press(MouseButton button) override
+    {
+        mouse_event(button == MouseButton::Right    ? MOUSEEVENTF_RIGHTDOWN
+                    : button == MouseButton::Middle ? MOUSEEVENTF_MIDDLEDOWN
+                                                    : MOUSEEVENTF_LEFTDOWN,
+                    0, 0, 0, 0);
+    }
+    void release(MouseButton button) override
+    {
+        mouse_event(button == MouseButton::Right    ? MOUSEEVENTF_RIGHTUP
+                    : button == MouseButton::Middle ? MOUSEEVENTF_MIDDLEUP
+                                                    : MOUSEEVENTF_LEFTUP,
+                    0, 0, 0, 0);
+    }
 };
 
 } // namespace

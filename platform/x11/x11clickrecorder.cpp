@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/clickrecorder.h"
 
 #include "connectionwatcher.h"

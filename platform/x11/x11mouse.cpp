@@ -22,8 +22,8 @@ public:
         move(x, y);
         XFlush(display);
     }
-    void leftDown() override { pressLeft(True); }
-    void leftUp() override { pressLeft(False); }
+    void press(MouseButton button) override { sendButton(button, True); }
+    void release(MouseButton button) override { sendButton(button, False); }
     // The server carries out a client's requests in order, so one flush for the three sends
     // the same click with a third of the system calls.
     void clickAt(int x, int y) override
@@ -40,10 +40,22 @@ private:
     {
         XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
     }
-    void pressLeft(Bool down)
+    void sendButton(MouseButton button, Bool down)
     {
-        XTestFakeButtonEvent(display, Button1, down, CurrentTime);
+        XTestFakeButtonEvent(display, buttonNumber(button), down, CurrentTime);
         XFlush(display);
+    }
+    static unsigned int buttonNumber(MouseButton button)
+    {
+        switch (button) {
+        case MouseButton::Right:
+            return Button3;
+        case MouseButton::Middle:
+            return Button2;
+        case MouseButton::Left:
+            break;
+        }
+        return Button1;
     }
 
     Display *display;

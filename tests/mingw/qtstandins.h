@@ -15,6 +15,7 @@
 #define Q_OBJECT
 #define slots
 #define QStringLiteral(text) QString(text)
+#define qPrintable(text) ""
 
 class QEvent;
 class QDragEnterEvent;
@@ -37,6 +38,7 @@ public:
     bool startsWith(QLatin1String text) const;
     std::wstring toStdWString() const;
     static QString fromStdString(const std::string &text);
+    static QString fromLocal8Bit(const char *text);
 };
 QString operator+(const QString &a, const QString &b);
 
@@ -49,6 +51,7 @@ template <typename T> class QList
 {
 public:
     void append(const T &value);
+    int size() const;
 };
 template <typename T> class QVector : public QList<T>
 {
@@ -160,9 +163,21 @@ protected:
     virtual void dropEvent(QDropEvent *event);
 };
 
-class QGuiApplication : public QObject
+class QCoreApplication : public QObject
 {
 public:
+    QCoreApplication(int &argc, char **argv);
+    static void setOrganizationName(const QString &name);
+    static void setApplicationName(const QString &name);
+    static void setApplicationVersion(const QString &version);
+    static QStringList arguments();
+    static int exec();
+};
+
+class QGuiApplication : public QCoreApplication
+{
+public:
+    QGuiApplication(int &argc, char **argv);
     static QString platformName();
 };
 
@@ -170,5 +185,4 @@ class QApplication : public QGuiApplication
 {
 public:
     QApplication(int &argc, char **argv);
-    static int exec();
 };

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Watches an X server and prints one line for every left-button press it delivers:
-//   press <x> <y> <monotonic microseconds at receipt> <server milliseconds>
-// The position is the one the press event itself carries, taken from the server's event
-// stream with the RECORD extension, so nothing is missed and no later move can blur it.
-// Prints "ready" once recording has begun.
+// Watches an X server and prints one line for every press of the left, middle or right button
+// (1, 2, 3) it delivers, and with --releases for every release as well:
+//   press <x> <y> <monotonic microseconds at receipt> <server milliseconds> <button>
+//   release <x> <y> <monotonic microseconds at receipt> <server milliseconds> <button>
+// The position is the one the event itself carries, taken from the server's event stream with
+// the RECORD extension, so nothing is missed and no later move can blur it. Prints "ready" once
+// recording has begun.
 //
 // The server keeps recorded data in a buffer that it sends only when it flushes output to some
 // client, so the observer also takes raw button presses and releases on a second connection: each
-// is output to us and makes the server flush the recorded press along with it.
+// is output to us and makes the server flush the recorded event along with it.
 #include <X11/Xlib.h>
 // Xlib.h first: the extension headers build on its types.
 
@@ -16,6 +18,7 @@
 #include <X11/Xproto.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 
@@ -34,10 +37,15 @@ void onRecorded(XPointer, XRecordInterceptData *data)
         std::printf("ready\n");
     } else if (data->category == XRecordFromServer) {
         const auto *event = reinterpret_cast<const xEvent *>(data->data);
-        if ((event->u.u.type & 0x7f) == ButtonPress && event->u.u.detail == Button1)
-            std::printf("press %d %d %lld %lu\n", event->u.keyButtonPointer.rootX,
-                        event->u.keyButtonPointer.rootY, monotonicMicroseconds(),
-                        static_cast<unsigned long>(event->u.keyButtonPointer.time));
+        const int type = event->u.u.type & 0x7f;
+        const int button = event->u.u.detail;
+        // Buttons 4 to 7 are the wheel's steps.
+        if ((type == ButtonPress || type == ButtonRelease) && button >= Button1 &&
+            button <= Button3)
+            std::printf("%s %d %d %lld %lu %d\n", type == ButtonPress ? "press" : "release",
+                        event->u.keyButtonPointer.rootX, event->u.keyButtonPointer.rootY,
+                        monotonicMicroseconds(),
+                        static_cast<unsigned long>(event->u.keyButtonPointer.time), button);
     }
     std::fflush(stdout);
     XRecordFreeData(data);
@@ -45,8 +53,10 @@ void onRecorded(XPointer, XRecordInterceptData *data)
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
+    // Releases double the stream; only the tests that look at them ask for them.
+    const bool releases = argc > 1 && std::strcmp(argv[1], "--releases") == 0;
     Display *control = XOpenDisplay(nullptr);
     Display *data = XOpenDisplay(nullptr);
     if (!control || !data) {
@@ -60,7 +70,7 @@ int main()
     }
     XRecordRange *range = XRecordAllocRange();
     range->device_events.first = ButtonPress;
-    range->device_events.last = ButtonPress;
+    range->device_events.last = releases ? ButtonRelease : ButtonPress;
     XRecordClientSpec clients = XRecordAllClients;
     const XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
 

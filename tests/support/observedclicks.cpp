@@ -11,11 +11,11 @@ ObservedClicks::~ObservedClicks()
     }
 }
 
-bool ObservedClicks::start(const XvfbServer &server, QString *error)
+bool ObservedClicks::start(const XvfbServer &server, QString *error, bool withReleases)
 {
     observer.setProcessEnvironment(server.environment());
     observer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    observer.start(CLICKOBSERVER_PATH, QStringList());
+    observer.start(CLICKOBSERVER_PATH, withReleases ? QStringList{"--releases"} : QStringList());
     while (!observer.canReadLine()) {
         if (!observer.waitForReadyRead(10000)) {
             *error = "the click observer did not start: " + observer.errorString();
@@ -44,12 +44,21 @@ QVector<QPoint> ObservedClicks::positions()
     return result;
 }
 
+QVector<ObservedClicks::Press> ObservedClicks::releases()
+{
+    observer.waitForReadyRead(0);
+    readLines();
+    return released;
+}
+
 void ObservedClicks::readLines()
 {
     while (observer.canReadLine()) {
         const QList<QByteArray> fields = observer.readLine().simplified().split(' ');
-        if (fields.size() >= 5 && fields[0] == "press")
-            seen.append({QPoint(fields[1].toInt(), fields[2].toInt()), fields[3].toLongLong(),
-                         fields[4].toUInt()});
+        if (fields.size() < 6 || (fields[0] != "press" && fields[0] != "release"))
+            continue;
+        (fields[0] == "press" ? seen : released)
+            .append({QPoint(fields[1].toInt(), fields[2].toInt()), fields[3].toLongLong(),
+                     fields[4].toUInt(), fields[5].toInt()});
     }
 }

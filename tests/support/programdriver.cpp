@@ -20,7 +20,7 @@ ProgramDriver::~ProgramDriver()
     }
 }
 
-bool ProgramDriver::start(const QProcessEnvironment &environment)
+bool ProgramDriver::start(const QProcessEnvironment &environment, const QStringList &arguments)
 {
     QProcessEnvironment combined = server.environment();
     combined.insert("QT_LOGGING_RULES", "default.debug=false"); // a line per click otherwise
@@ -29,7 +29,7 @@ bool ProgramDriver::start(const QProcessEnvironment &environment)
     program.setProcessEnvironment(combined);
     program.setWorkingDirectory(workDir);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(CLICKER_PATH, QStringList());
+    program.start(CLICKER_PATH, arguments);
     return program.waitForStarted() &&
            xdotool({"search", "--sync", "--onlyvisible", "--name", "鼠标连点器"}, &window) &&
            xdotool({"windowfocus", "--sync", window});

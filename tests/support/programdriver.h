@@ -19,9 +19,9 @@ public:
     // Ends the program if it still runs.
     ~ProgramDriver();
 
-    // Starts the program with `environment` on top of the server's, and gives its window the
-    // keyboard. Focus starts in the point table.
-    bool start(const QProcessEnvironment &environment = {});
+    // Starts the program with `environment` on top of the server's and with `arguments`, and
+    // gives its window the keyboard. Focus starts in the point table.
+    bool start(const QProcessEnvironment &environment = {}, const QStringList &arguments = {});
     // Asks the program to end as a logout does (SIGTERM); true when it exits cleanly.
     bool terminate();
     // Waits for the program to end by itself; true when it exits cleanly.
@@ -44,6 +44,7 @@ public:
     QByteArray exitFile() const;
     // The points in the exit file, which the program keeps current within a second of a change.
     int savedPoints() const;
+    QString workPath() const { return workDir; }
 
 private:
     const XvfbServer &server;

@@ -38,6 +38,8 @@ QProcessEnvironment XvfbServer::environment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", displayName);
     environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    // The program's settings (its run options) stay with this server, not with the user.
+    environment.insert("XDG_CONFIG_HOME", runtimeDir.filePath("config"));
     environment.remove("QT_QPA_PLATFORM");
     // Programs on this server are in an X session, whatever session the tests run in: run from a
     // Wayland session, the program would click through the compositor instead.

@@ -22,5 +22,5 @@ private:
     QSize screenSize;
     QProcess server;
     QString displayName;
-    QTemporaryDir runtimeDir; // the XDG runtime directory of the programs on this server
+    QTemporaryDir runtimeDir; // the XDG runtime and configuration directories of its programs
 };

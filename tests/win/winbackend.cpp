@@ -144,8 +144,8 @@ int clickEveryRowAndColumn()
             mouse->clickAt(pixel.x, pixel.y);
         } else {
             mouse->moveTo(pixel.x, pixel.y);
-            mouse->leftDown();
-            mouse->leftUp();
+            mouse->press(MouseButton::Left);
+            mouse->release(MouseButton::Left);
         }
         if (!awaitClick()) {
             say("lost %ld %ld", pixel.x, pixel.y);

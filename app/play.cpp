@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "play.h"
+
+#include "platform/mouse.h"
+#include "platform/terminationsignals.h"
+#include "pointfile/pointfile.h"
+#include "run/clickrunner.h"
+#include "window/desktopscreens.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QScreen>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::atomic<ClickRunner *> playing{nullptr};
+
+// In the signal handler: the run makes no further click, even before the event loop hears of
+// the signal. Only an atomic increment, which a signal handler may do.
+void stopPlaying()
+{
+    if (ClickRunner *runner = playing.load())
+        runner->stopFromSignalHandler();
+}
+
+QString counted(long long count, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+} // namespace
+
+QString playSummary(const RunSummary &summary, bool varied)
+{
+    const double seconds = std::chrono::duration<double>(summary.time).count();
+    QString line = counted(summary.clicks, "click", "clicks") + ", " +
+                   counted(summary.rounds, "round", "rounds") + ", " +
+                   QString::number(seconds, 'f', 3) + " s";
+    if (varied)
+        line += QStringLiteral(", seed %1").arg(summary.seed);
+    return line;
+}
+
+int play(const QString &path, const RunOptions &options)
+{
+    QRect screen;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        screen = primary->geometry();
+    QString error;
+    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screen, &error);
+    if (!points) {
+        std::fprintf(stderr, "clicker: cannot read %s: %s\n",
+                     qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
+        return 1;
+    }
+    if (points->isEmpty()) {
+        std::fprintf(stderr, "clicker: %s has no points\n",
+                     qPrintable(QDir::toNativeSeparators(path)));
+        std::printf("%s\n", qPrintable(playSummary({}, false)));
+        return 0;
+    }
+    std::string mouseError;
+    const std::unique_ptr<Mouse> mouse = createSystemMouse(mouseError);
+    if (!mouse) {
+        std::fprintf(stderr, "clicker: cannot send mouse input: %s\n", mouseError.c_str());
+        return 1;
+    }
+
+    // The window's runs log a line per click; here that would bury the one line of the play.
+    // QT_LOGGING_RULES=default.debug=true brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+
+    PointList list;
+    list.append(*points);
+    std::mutex mutex;
+    RunSummary summary;
+    bool refused = false;
+    {
+        ClickRunner runner(list, *mouse);
+        runner.setDesktopLayout(desktopLayoutFor(*mouse));
+        watchScreens(qApp, [&] { runner.setDesktopLayout(desktopLayoutFor(*mouse)); });
+        playing = &runner;
+        quitOnTerminationSignals(stopPlaying);
+        if (const std::string notice = mouse->notice(); !notice.empty())
+            std::fprintf(stderr, "clicker: %s\n", notice.c_str());
+        // A desktop portal asks the user first; the answer comes through the event loop.
+        mouse->prepare([&](bool granted, const std::string &why) {
+            if (!granted) {
+                std::fprintf(stderr, "clicker: cannot click: %s\n", why.c_str());
+                refused = true;
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+                return;
+            }
+            runner.start(options, [&](const RunSummary &ended) {
+                {
+                    std::lock_guard lock(mutex);
+                    summary = ended;
+                }
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+            });
+        });
+        QCoreApplication::exec();
+        // A signal ended the event loop; this wakes a run that is waiting.
+        runner.stop();
+        playing = nullptr;
+    } // the run has ended and told its summary
+    if (refused)
+        return 1;
+    std::lock_guard lock(mutex);
+    std::printf("%s\n", qPrintable(playSummary(summary, options.varies())));
+    std::fflush(stdout);
+    return 0;
+}

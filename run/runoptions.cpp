@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+#include "runoptions.h"
+
+bool operator==(const RunOptions &a, const RunOptions &b)
+{
+    return a.rounds == b.rounds && a.duration == b.duration && a.button == b.button &&
+           a.doubleClick == b.doubleClick && a.hold == b.hold && a.jitterMs == b.jitterMs &&
+           a.jitterPx == b.jitterPx && a.seed == b.seed;
+}

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+#include "observedclicks.h"
+#include "programdriver.h"
+#include "xvfbserver.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <ctime>
+
+// The program's command line on a private X server: replays without a window, seen by an
+// independent client, and the window opened with a file.
+class TestPlay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void roundsGiveExactlyTheirClicksInOrder();
+    void durationEndsThePlayOnTime();
+    void buttonsAreSeenAsSuch_data();
+    void buttonsAreSeenAsSuch();
+    void doubleClickPressesTwiceAtOneSpot();
+    void holdKeepsTheButtonDown();
+    void signalsStopAtOnceWithNoClickAfter_data();
+    void signalsStopAtOnceWithNoClickAfter();
+    void badArgumentsAndUnreadableFilesSaySoAndClickNothing_data();
+    void badArgumentsAndUnreadableFilesSaySoAndClickNothing();
+    void qtArgumentsReachTheToolkit();
+    void helpAndVersionNeedNoDisplay();
+    void fileOpensTheWindowWithItsPoints();
+
+private:
+    QString pointFile(const QByteArray &contents);
+    void startPlay(QProcess &program, const QStringList &arguments);
+    bool finishPlay(QProcess &program);
+
+    std::unique_ptr<XvfbServer> server;
+    std::unique_ptr<QTemporaryDir> workDir;
+    std::unique_ptr<ObservedClicks> observed;
+};
+
+namespace {
+
+long long monotonicMicroseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
+}
+
+// The counts of the line a play ends with: "12 clicks, 3 rounds, 0.031 s".
+QRegularExpressionMatch summary(const QByteArray &output)
+{
+    return QRegularExpression("^(\\d+) clicks?, (\\d+) rounds?, (\\d+\\.\\d{3}) s")
+        .match(QString::fromUtf8(output));
+}
+
+} // namespace
+
+void TestPlay::init()
+{
+    server = std::make_unique<XvfbServer>(QSize(1280, 800));
+    workDir = std::make_unique<QTemporaryDir>();
+    QString error;
+    QVERIFY2(server->start(&error), qPrintable(error));
+    observed = std::make_unique<ObservedClicks>();
+    QVERIFY2(observed->start(*server, &error, true), qPrintable(error));
+}
+
+void TestPlay::cleanup()
+{
+    observed.reset();
+    server.reset();
+    workDir.reset();
+}
+
+QString TestPlay::pointFile(const QByteArray &contents)
+{
+    const QString path = workDir->filePath("points.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestPlay::startPlay(QProcess &program, const QStringList &arguments)
+{
+    program.setProcessEnvironment(server->environment());
+    program.setWorkingDirectory(workDir->path());
+    program.start(CLICKER_PATH, arguments);
+    QVERIFY(program.waitForStarted());
+}
+
+// Waits for a play to end by itself; true when it exits cleanly.
+bool TestPlay::finishPlay(QProcess &program)
+{
+    return program.waitForFinished(30000) && program.exitStatus() == QProcess::NormalExit &&
+           program.exitCode() == 0;
+}
+
+void TestPlay::roundsGiveExactlyTheirClicksInOrder()
+{
+    const QString file = pointFile("100,100,0,a\n1279,0,0,b\n0,799,2,c\n640,400,0,d\n");
+    QProcess program;
+    startPlay(program, {"--play", "--rounds", "3", file});
+    QVERIFY(finishPlay(program));
+    const QByteArray output = program.readAllStandardOutput();
+    const QRegularExpressionMatch line = summary(output);
+    QVERIFY2(line.hasMatch(), output.constData());
+    QCOMPARE(line.captured(1), QStringLiteral("12"));
+    QCOMPARE(line.captured(2), QStringLiteral("3"));
+
+    const QVector<QPoint> round = {{100, 100}, {1279, 0}, {0, 799}, {640, 400}};
+    QTRY_COMPARE(observed->count(), 12);
+    QTest::qWait(300); // the program has exited: nothing may follow
+    QCOMPARE(observed->positions(), round + round + round);
+    for (const ObservedClicks::Press &press : observed->presses())
+        QCOMPARE(press.button, 1);
+}
+
+void TestPlay::durationEndsThePlayOnTime()
+{
+    const QString file = pointFile("640,400,10,\n");
+    QProcess program;
+    startPlay(program, {"--play", "--duration", "1s", file});
+    QVERIFY(program.waitForFinished(30000));
+    const long long exited = monotonicMicroseconds();
+    QCOMPARE(program.exitCode(), 0);
+    const QByteArray output = program.readAllStandardOutput();
+    const QRegularExpressionMatch line = summary(output);
+    QVERIFY2(line.hasMatch(), output.constData());
+
+    QTRY_COMPARE_WITH_TIMEOUT(observed->count(), line.captured(1).toInt(), 30000);
+    const QVector<ObservedClicks::Press> presses = observed->presses();
+    // One every 10 ms for a second is 100; a loaded machine may fall behind by a few.
+    QVERIFY2(presses.size() >= 90 && presses.size() <= 100,
+             qPrintable(QString::number(presses.size())));
+    const long long first = presses.first().microseconds;
+    QVERIFY(presses.last().microseconds - first < 1000000);
+    // The program ends as the second is up, not another second later (a sanitizer's exit checks
+    // and a loaded machine take some of the slack).
+    QVERIFY2(exited - first < 3000000, qPrintable(QString::number(exited - first)));
+    const double seconds = line.captured(3).toDouble();
+    QVERIFY2(seconds >= 1.0 && seconds < 1.2, output.constData());
+}
+
+void TestPlay::buttonsAreSeenAsSuch_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("number");
+    QTest::newRow("left") << "left" << 1;
+    QTest::newRow("middle") << "middle" << 2;
+    QTest::newRow("right") << "right" << 3;
+}
+
+void TestPlay::buttonsAreSeenAsSuch()
+{
+    QFETCH(QString, button);
+    QFETCH(int, number);
+    const QString file = pointFile("300,200,0,\n500,600,0,\n");
+    QProcess program;
+    startPlay(program, {"--play", "--rounds", "2", "--button", button, file});
+    QVERIFY(finishPlay(program));
+    QTRY_COMPARE(observed->count(), 4);
+    QTRY_COMPARE(observed->releases().size(), 4);
+    QCOMPARE(observed->positions(),
+             (QVector<QPoint>{{300, 200}, {500, 600}, {300, 200}, {500, 600}}));
+    for (const ObservedClicks::Press &press : observed->presses() + observed->releases())
+        QCOMPARE(press.button, number);
+}
+
+void TestPlay::doubleClickPressesTwiceAtOneSpot()
+{
+    const QString file = pointFile("300,200,0,\n700,100,0,\n");
+    QProcess program;
+    startPlay(program, {"--play", "--rounds", "1", "--double", file});
+    QVERIFY(finishPlay(program));
+    QTRY_COMPARE(observed->count(), 4);
+    QTRY_COMPARE(observed->releases().size(), 4);
+    QTest::qWait(300);
+    QCOMPARE(observed->positions(),
+             (QVector<QPoint>{{300, 200}, {300, 200}, {700, 100}, {700, 100}}));
+    const QVector<ObservedClicks::Press> presses = observed->presses();
+    // Well inside any double-click time.
+    QVERIFY(int(presses[1].serverTime - presses[0].serverTime) < 100);
+    const QByteArray output = program.readAllStandardOutput();
+    QCOMPARE(summary(output).captured(1), QStringLiteral("2")); // two points clicked
+}
+
+void TestPlay::holdKeepsTheButtonDown()
+{
+    const QString file = pointFile("300,200,0,\n");
+    QProcess program;
+    startPlay(program, {"--play", "--rounds", "3", "--hold", "50", file});
+    QVERIFY(finishPlay(program));
+    QTRY_COMPARE(observed->releases().size(), 3);
+    const QVector<ObservedClicks::Press> presses = observed->presses();
+    const QVector<ObservedClicks::Press> releases = observed->releases();
+    QCOMPARE(presses.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const int held = int(releases[i].serverTime - presses[i].serverTime);
+        // The server stamps each event as it takes it in; a busy server may take the press a
+        // little late, never the release early.
+        QVERIFY2(held >= 40 && held < 1000, qPrintable(QString::number(held)));
+        QCOMPARE(releases[i].position, QPoint(300, 200));
+    }
+}
+
+void TestPlay::signalsStopAtOnceWithNoClickAfter_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("Ctrl+C while clicking") << int(SIGINT) << 0;
+    QTest::newRow("SIGTERM while clicking") << int(SIGTERM) << 0;
+    QTest::newRow("Ctrl+C in a minute's delay") << int(SIGINT) << 60000;
+    QTest::newRow("SIGTERM in a minute's delay") << int(SIGTERM) << 60000;
+}
+
+void TestPlay::signalsStopAtOnceWithNoClickAfter()
+{
+    QFETCH(int, signal);
+    QFETCH(int, delay);
+    const QString file = pointFile(QStringLiteral("640,400,%1,\n").arg(delay).toUtf8());
+    QProcess program;
+    startPlay(program, {"--play", file});
+    QTRY_VERIFY_WITH_TIMEOUT(observed->count() >= (delay ? 1 : 50), 30000);
+    ::kill(pid_t(program.processId()), signal);
+    // A minute's delay would hold this up.
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QByteArray output = program.readAllStandardOutput();
+    const QRegularExpressionMatch line = summary(output);
+    QVERIFY2(line.hasMatch(), output.constData());
+    // None comes after the ones it counted. (Under AddressSanitizer on a loaded machine part of a
+    // fast run's presses fail to reach the observer, so only the excess is checked.)
+    const int reported = line.captured(1).toInt();
+    int seen = -1;
+    for (QDeadlineTimer settled(30000); !settled.hasExpired() && observed->count() != seen;) {
+        seen = observed->count();
+        QTest::qWait(500);
+    }
+    QVERIFY2(seen <= reported && seen > 0,
+             qPrintable(QStringLiteral("%1 seen, %2 made").arg(seen).arg(reported)));
+    if (delay)
+        QCOMPARE(observed->count(), 1);
+}
+
+void TestPlay::badArgumentsAndUnreadableFilesSaySoAndClickNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("negative rounds") << QStringList{"--play", "--rounds", "-3", "points.txt"} << 2
+                                     << "--rounds takes a whole number of 1 or more, not '-3'";
+    QTest::newRow("unparsable duration")
+        << QStringList{"--play", "--duration", "5 minutes", "points.txt"} << 2 << "not '5 minutes'";
+    QTest::newRow("unknown button") << QStringList{"--play", "--button", "fourth", "points.txt"}
+                                    << 2 << "--button takes left, right or middle";
+    QTest::newRow("unknown option") << QStringList{"--play", "--fast", "points.txt"} << 2 << "fast";
+    QTest::newRow("missing file") << QStringList{"--play", "no such file.txt"} << 1
+                                  << "cannot read no such file.txt: No such file or directory";
+    QTest::newRow("a directory") << QStringList{"--play", "."} << 1 << "cannot read .:";
+}
+
+void TestPlay::badArgumentsAndUnreadableFilesSaySoAndClickNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    pointFile("640,400,0,\n");
+    QProcess program;
+    startPlay(program, arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), status);
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(errors.contains(message), qPrintable(errors));
+    QVERIFY2(errors.startsWith("clicker: "), qPrintable(errors));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QTest::qWait(200);
+    QCOMPARE(observed->count(), 0);
+}
+
+void TestPlay::qtArgumentsReachTheToolkit()
+{
+    const QString file = pointFile("640,400,0,\n");
+    {
+        // Taken by the toolkit, so not an unknown option of ours.
+        QProcess program;
+        startPlay(program, {"-platform", "xcb", "--play", "--rounds", "2", file});
+        QVERIFY(finishPlay(program));
+        QTRY_COMPARE(observed->count(), 2);
+    }
+    {
+        // And acted on: there is no such platform to load.
+        QProcess program;
+        startPlay(program, {"-platform", "nosuchplatform", "--play", "--rounds", "1", file});
+        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0);
+        QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains("nosuchplatform"));
+    }
+}
+
+void TestPlay::helpAndVersionNeedNoDisplay()
+{
+    QProcessEnvironment environment = server->environment();
+    environment.remove("DISPLAY");
+    const QList<std::pair<QString, QString>> cases = {
+        {"--help", "--jitter-px <R>"}, {"-h", "--play"}, {"--version", "clicker 0.1.0"}};
+    for (const auto &[argument, expected] : cases) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(CLICKER_PATH, {argument});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(output.contains(expected), qPrintable(output));
+    }
+}
+
+void TestPlay::fileOpensTheWindowWithItsPoints()
+{
+    ProgramDriver program(*server);
+    const QByteArray points = "600,300,200,first\n900,500,150,second\n";
+    QFile file(QDir(workDir->path()).filePath("list.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(points) == points.size());
+    file.close();
+    QVERIFY(program.start({}, {file.fileName()}));
+    // Closing the window saves its list: the imported points.
+    QVERIFY(program.terminate());
+    QCOMPARE(program.exitFile(), points);
+}
+
+QTEST_GUILESS_MAIN(TestPlay)
+#include "tst_play.moc"
