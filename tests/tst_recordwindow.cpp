@@ -114,7 +114,7 @@ private slots:
     void init();
     void cleanup();
     void recordWatchesNothingUntilPressed();
-    void outsideClicksBecomePointsInOneChange();
+    void outsideClicksBecomePointsInOneUndoableChange();
     void everyWayToEndKeepsTheRecording_data();
     void everyWayToEndKeepsTheRecording();
     void startIsRefusedWhileRecording();
@@ -147,7 +147,7 @@ void TestRecordWindow::recordWatchesNothingUntilPressed()
     QCOMPARE(rig.recorders.started, 0); // nothing watched until Record is pressed
 }
 
-void TestRecordWindow::outsideClicksBecomePointsInOneChange()
+void TestRecordWindow::outsideClicksBecomePointsInOneUndoableChange()
 {
     RecordRig rig;
     QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(rig.outside(100)));
@@ -195,6 +195,12 @@ void TestRecordWindow::outsideClicksBecomePointsInOneChange()
                             .arg(points[2].ms)
                             .arg(atLeast)
                             .arg(atMost)));
+
+    // One undo takes the whole recording back.
+    rig.table()->setFocus();
+    QTest::keySequence(rig.table(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(rig.table()->rowCount(), 0);
+    QVERIFY(rig.points().isEmpty());
 }
 
 void TestRecordWindow::everyWayToEndKeepsTheRecording_data()
