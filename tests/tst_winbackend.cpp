@@ -288,8 +288,8 @@ void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus()
 
     QVERIFY(xdotool(server.environment(), {"key", "F7"}));
     QTRY_VERIFY_WITH_TIMEOUT(listener.lines().contains("pressed F7"), 10000);
-    QVERIFY(xdotool(server.environment(), {"key", "F8", "key", "F7"}));
-    const QStringList presses{"pressed F7", "pressed F8", "pressed F7"};
+    QVERIFY(xdotool(server.environment(), {"key", "F8", "key", "F6", "key", "F7"}));
+    const QStringList presses{"pressed F7", "pressed F8", "pressed F6", "pressed F7"};
     QTRY_COMPARE_WITH_TIMEOUT(listener.lines().filter("pressed"), presses, 10000);
 }
 
@@ -304,7 +304,8 @@ void TestWinBackend::hotkeysHeldByAnotherProgramAreReported()
     late.start(wine(server.environment()), {"hotkeys"});
     QVERIFY2(late.waitForLine("no hotkeys"), qPrintable(late.report()));
     const QStringList report{"unavailable F7: taken by another program",
-                             "unavailable F8: taken by another program", "no hotkeys"};
+                             "unavailable F8: taken by another program",
+                             "unavailable F6: taken by another program", "no hotkeys"};
     QCOMPARE(late.lines(), report);
 }
 

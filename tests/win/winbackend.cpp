@@ -4,7 +4,7 @@
 //
 //   winbackend clicks        clicks one row and one column of every monitor, and its corners,
 //                            through the system mouse, and checks where each press arrives
-//   winbackend hotkeys       holds F7 and F8 and reports each press, until standard input ends
+//   winbackend hotkeys       holds F6, F7 and F8 and reports each press, until standard input ends
 //   winbackend window TITLE  shows a window with that title, until standard input ends
 //   winbackend manifest      reports the DPI awareness that the program's manifest declares
 
