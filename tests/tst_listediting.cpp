@@ -277,6 +277,8 @@ private slots:
     void undoKeysLeaveTextFieldsTheirOwn_data();
     void undoKeysLeaveTextFieldsTheirOwn();
     void contextMenuOffersTheActionsWithTheirKeys();
+    void tabLeavesTheTableAtItsEnds_data();
+    void tabLeavesTheTableAtItsEnds();
     void clearOfTenThousandUndoesInOneStep();
     void runDisplayShowsTheRunsAndTheirRows();
     void runDisplayCountsWhatTheRunsDid();
@@ -518,6 +520,40 @@ void TestListEditing::undoKeysLeaveTextFieldsTheirOwn()
     QVERIFY(rig.history().canRedo());
     if (field == "cell")
         QTest::keyClick(editor, Qt::Key_Escape); // an editor open at exit is not this test's
+}
+
+void TestListEditing::tabLeavesTheTableAtItsEnds_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<QString>("focused"); // an object name; empty: the table, one cell further
+    QTest::newRow("Tab in the last cell") << 2 << 3 << false << "lineEdit_addX";
+    QTest::newRow("Shift+Tab in the first cell") << 0 << 0 << true << "pushButton_record";
+    QTest::newRow("Tab at the end of a row") << 1 << 3 << false << "";
+    QTest::newRow("Shift+Tab at the start of a row") << 1 << 0 << true << "";
+}
+
+void TestListEditing::tabLeavesTheTableAtItsEnds()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, backward);
+    QFETCH(QString, focused);
+    Rig rig("abc");
+    QTableWidget *table = rig.table();
+    table->setCurrentCell(row, column);
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+    if (focused.isEmpty()) {
+        QVERIFY(table->hasFocus());
+        const int step = backward ? -1 : 1;
+        QCOMPARE(table->currentRow() * 4 + table->currentColumn(), row * 4 + column + step);
+    } else {
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), focused);
+    }
+    QCOMPARE(table->rowCount(), 3); // the keys changed nothing
 }
 
 void TestListEditing::contextMenuOffersTheActionsWithTheirKeys()

@@ -75,12 +75,9 @@ void TestListEndToEnd::rowKeysUndoAndClearAreInTheExitFileThatSurvivesSigkill()
     QVERIFY(program.pressKeys({"ctrl+d"}));
     QTRY_COMPARE(file("tempPoint.txt"), a + c + b + b);
 
-    // Tab only goes round the table's cells, so the mouse presses Clear: second of the four
-    // buttons in the row above Start and Stop, which sit above the read-out, the folded run
-    // options, Record, its line, the status line and the save notice.
-    const QSize window = program.windowSize();
-    QVERIFY(window.isValid());
-    QVERIFY(program.click({window.width() * 3 / 8, window.height() - 205}));
+    // Out of the table after its last cell, then over the four fields, Start and Import to Clear.
+    QVERIFY(program.pressKeys({"ctrl+End", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}));
+    QVERIFY(program.pressKeys({"space"}));
     QTRY_COMPARE(file("tempPoint.txt"), QByteArray());
     QVERIFY(program.pressKeys({"ctrl+z"})); // the keyboard went to the Clear button
     QTRY_COMPARE(file("tempPoint.txt"), a + c + b + b);

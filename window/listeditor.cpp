@@ -168,6 +168,17 @@ void ListEditor::redo()
         stack.redo();
 }
 
+void ListEditor::focusNextInChain(bool forward)
+{
+    for (QWidget *next = forward ? table->nextInFocusChain() : table->previousInFocusChain();
+         next != table; next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
 bool ListEditor::eventFilter(QObject *watched, QEvent *event)
 {
     // Only the events below: the table sends others while it is being destroyed.
@@ -178,6 +189,18 @@ bool ListEditor::eventFilter(QObject *watched, QEvent *event)
         if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
             key->modifiers() == Qt::AltModifier)
             return true;
+        // Tab goes from cell to cell, and out of the table after its last cell (Shift+Tab before
+        // its first) instead of round again: the keyboard alone reaches the rest of the window.
+        const bool shift = key->modifiers() & Qt::ShiftModifier;
+        const bool forward = key->key() == Qt::Key_Tab && !shift;
+        const bool backward = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && shift);
+        const QModelIndex current = table->currentIndex();
+        if ((forward && current.row() == table->rowCount() - 1 &&
+             current.column() == table->columnCount() - 1) ||
+            (backward && current.row() == 0 && current.column() == 0)) {
+            focusNextInChain(forward);
+            return true;
+        }
     } else if (event->type() == QEvent::Drop && watched == cellArea) {
         auto *drop = static_cast<QDropEvent *>(event);
         if (drop->source() == table) {

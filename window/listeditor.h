@@ -48,6 +48,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override; // rows dropped in the table
 
 private:
+    // Gives the keyboard to the next widget after the table (or before it) that takes Tab.
+    void focusNextInChain(bool forward);
     QAction *addAction(const QString &text, const QList<QKeySequence> &keys,
                        Qt::ShortcutContext context, const std::function<void()> &act);
     void updateActions();

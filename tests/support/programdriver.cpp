@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 ProgramDriver::ProgramDriver(const XvfbServer &server, const QString &workDir)
     : server(server), workDir(workDir.isEmpty() ? ownDir.path() : workDir)
@@ -100,22 +99,6 @@ bool ProgramDriver::pressStart()
 {
     return pressKeys({"Tab", "Tab", "Tab", "Tab", "space"}) &&
            pressKeys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"});
-}
-
-QSize ProgramDriver::windowSize()
-{
-    QString geometry;
-    if (!xdotool({"getwindowgeometry", "--shell", window}, &geometry))
-        return {};
-    const QRegularExpressionMatch size =
-        QRegularExpression("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)").match(geometry);
-    return size.hasMatch() ? QSize(size.captured(1).toInt(), size.captured(2).toInt()) : QSize();
-}
-
-bool ProgramDriver::click(QPoint inWindow)
-{
-    return xdotool({"mousemove", "--window", window, "--sync", QString::number(inWindow.x()),
-                    QString::number(inWindow.y()), "click", "1"});
 }
 
 QByteArray ProgramDriver::exitFile() const

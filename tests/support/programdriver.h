@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QPoint>
 #include <QProcess>
-#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -36,9 +34,6 @@ public:
     bool addPoint(const QStringList &fields);
     // From the x entry field: presses Start and comes back.
     bool pressStart();
-    // The window's size, and a left click at a place in it.
-    QSize windowSize();
-    bool click(QPoint inWindow);
 
     QString windowId() const { return window; }
     QByteArray exitFile() const;
