@@ -20,18 +20,20 @@ public:
     void moveTo(int x, int y) override
     {
         move(x, y);
-        XFlush(display);
+        XSync(display, False);
     }
     void press(MouseButton button) override { sendButton(button, True); }
     void release(MouseButton button) override { sendButton(button, False); }
-    // The server carries out a client's requests in order, so one flush for the three sends
-    // the same click with a third of the system calls.
+    // The server carries out a client's requests in order: the three go out together, and one
+    // round trip returns once the server has carried them out. A flush alone would return as soon
+    // as the kernel took them, and behind a busy server thousands of clicks could then wait in
+    // the connection, still to come after a Stop.
     void clickAt(int x, int y) override
     {
         move(x, y);
         XTestFakeButtonEvent(display, Button1, True, CurrentTime);
         XTestFakeButtonEvent(display, Button1, False, CurrentTime);
-        XFlush(display);
+        XSync(display, False);
     }
     std::string notice() const override { return note; }
 
@@ -43,7 +45,7 @@ private:
     void sendButton(MouseButton button, Bool down)
     {
         XTestFakeButtonEvent(display, buttonNumber(button), down, CurrentTime);
-        XFlush(display);
+        XSync(display, False);
     }
     static unsigned int buttonNumber(MouseButton button)
     {
