@@ -47,7 +47,6 @@ void onRecorded(XPointer, XRecordInterceptData *data)
                         monotonicMicroseconds(),
                         static_cast<unsigned long>(event->u.keyButtonPointer.time), button);
     }
-    std::fflush(stdout);
     XRecordFreeData(data);
 }
 
@@ -89,6 +88,9 @@ int main(int argc, char *argv[])
                             {ConnectionNumber(control), POLLIN, 0}};
     for (;;) {
         XRecordProcessReplies(data);
+        // One write for all the lines of what came in: a line at a time, an observer behind a
+        // fast run spent its time in writes while the server's backlog of recorded events grew.
+        std::fflush(stdout);
         while (XPending(control)) {
             XEvent event;
             XNextEvent(control, &event); // only the wake-ups; the recorded press says it all
