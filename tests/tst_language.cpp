@@ -97,6 +97,8 @@ private slots:
     void chooseLanguage();
     void windowTexts_data();
     void windowTexts();
+    void toolkitTexts_data();
+    void toolkitTexts();
     void remainingText_data();
     void remainingText();
     void buttonTextsFitTheForm_data();
@@ -225,6 +227,25 @@ void TestLanguage::windowTexts()
     QCOMPARE(texts.size(), untranslated.size());
     for (const QString &text : texts)
         QVERIFY2(!hasChinese(text), qPrintable(text));
+}
+
+void TestLanguage::toolkitTexts_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("English") << Language::English << "Cancel";
+    QTest::newRow("Chinese") << Language::Chinese << "取消";
+}
+
+// The buttons of Qt's own dialogs, where the system has Qt's translations.
+void TestLanguage::toolkitTexts()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, cancel);
+
+    useLanguage(language);
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), cancel);
 }
 
 void TestLanguage::remainingText_data()

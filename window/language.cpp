@@ -46,21 +46,20 @@ void useLanguage(Language language)
             install(std::move(own));
         else
             qWarning("The English translation is missing from the program");
+        return; // the toolkit's texts are English to begin with
     }
 
-    // The toolkit's texts: for Chinese the user's own variant when the system is a Chinese one
-    // (Traditional in Taiwan), else Simplified; the English one gives Qt's plurals.
+    // The toolkit's texts in Chinese: the user's own variant when the system is a Chinese one
+    // (Traditional in Taiwan), else Simplified.
     const QLocale system = QLocale::system();
-    const QLocale locale =
-        language == Language::English           ? QLocale(QLocale::English, QLocale::UnitedStates)
-        : system.language() == QLocale::Chinese ? QLocale(QLocale::Chinese, system.country())
-                                                : QLocale(QLocale::Chinese, QLocale::China);
+    const QLocale chinese(QLocale::Chinese, system.language() == QLocale::Chinese ? system.country()
+                                                                                  : QLocale::China);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 #else
     const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
 #endif
     auto toolkit = std::make_unique<QTranslator>();
-    if (toolkit->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+    if (toolkit->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
         install(std::move(toolkit));
 }
