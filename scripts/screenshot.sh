@@ -29,6 +29,8 @@ add_point() {
 
 shoot() { # language, title, picture
     rm -f "$workdir"/*
+    # Where the read-out will show it: the read-out reads the pointer when the window starts.
+    xdotool mousemove 700 500
     (cd "$workdir" && exec "$OLDPWD/build/release/app/clicker" --lang "$1") 2>/dev/null &
     program_pid=$!
     local window
@@ -37,7 +39,6 @@ shoot() { # language, title, picture
     xdotool key Tab # focus starts in the table
     add_point 640 360 1000 ok
     add_point 900 120 250 next
-    xdotool mousemove 700 500
     sleep 0.3 # let the read-out catch up with the pointer
     import -window "$window" "$3"
     echo "wrote $3"
