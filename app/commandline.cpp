@@ -26,6 +26,10 @@ struct Options
         "jitter-ms", "Vary each delay at random within plus or minus J milliseconds.", "J"};
     QCommandLineOption jitterPx{"jitter-px", "Click at random within R pixels of each point.", "R"};
     QCommandLineOption seed{"seed", "Seed the variation with S, to repeat a run exactly.", "S"};
+    QCommandLineOption language{
+        "lang",
+        "Show the window in LANGUAGE: zh (Chinese) or en (English); the system's otherwise.",
+        "LANGUAGE"};
 
     QList<QCommandLineOption> runOptions() const
     {
@@ -41,6 +45,7 @@ void setUp(QCommandLineParser &parser, const Options &options)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(options.play);
+    parser.addOption(options.language);
     for (const QCommandLineOption &option : options.runOptions())
         parser.addOption(option);
     parser.addPositionalArgument("FILE", "A point file: one x,y,delay,note a line.", "[FILE]");
@@ -95,6 +100,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
 
     CommandLine result;
+    if (parser.isSet(options.language)) {
+        const QString text = parser.value(options.language);
+        if (text != "zh" && text != "en")
+            return failure(QStringLiteral("--lang takes zh or en, not '%1'").arg(text));
+        result.language = text;
+    }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return failure(QStringLiteral("one FILE at most, not %1").arg(files.size()));

@@ -17,6 +17,7 @@ struct CommandLine
     Action action = Action::ShowWindow;
     QString file;       // to import into the window (may be empty), or to play
     RunOptions options; // of a play
+    QString language;   // "zh" or "en" when --lang forces one; empty: the system's
     QString error;      // why the command line is wrong, in one line
 };
 

@@ -7,9 +7,11 @@
 #include "platform/pointermotion.h"
 #include "platform/terminationsignals.h"
 #include "play.h"
+#include "window/language.h"
 #include "window/widget.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -117,5 +119,6 @@ int main(int argc, char *argv[])
     const std::optional<CommandLine> command = readCommandLine(application.arguments());
     if (!command)
         return 2;
+    useLanguage(chooseLanguage(QLocale::system().uiLanguages(), command->language));
     return showWindow(command->file);
 }

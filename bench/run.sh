@@ -183,7 +183,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 echo | tee -a "$results"
 echo "## Idle cost: CPU over 20 s, window shown, pointer at rest (% of one core; goal: under 0.3 in all)" | tee -a "$results"
 header "state" "program" "X server" "goal"
-(cd "$work/cwd" && exec "$program" 2>/dev/null) &
+(cd "$work/cwd" && exec "$program" --lang zh 2>/dev/null) &
 clicker=$!
 window=$(xdotool search --sync --onlyvisible --name 鼠标连点器)
 sleep 2
@@ -210,7 +210,7 @@ echo "## Start-up: process start to the window shown, and memory when idle (medi
 header "start to window (ms)" "resident memory idle (MB)" "goal"
 for _ in $(seq "$runs"); do
     started=$(date +%s%N)
-    (cd "$work/cwd" && exec "$program" 2>/dev/null) &
+    (cd "$work/cwd" && exec "$program" --lang zh 2>/dev/null) &
     clicker=$!
     # Polled every 5 ms: xdotool's own --sync waits half a second between looks.
     until xdotool search --onlyvisible --name 鼠标连点器 >/dev/null 2>&1; do sleep 0.005; done

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the program and runs every test: the suite as built normally with Qt 5 and with Qt 6,
 # again under AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer, the
-# Windows backend compiled with mingw-w64, a bounded fuzz run of the point-file reader, and the
-# format check.
+# Windows backend compiled with mingw-w64, a bounded fuzz run of the point-file reader, the
+# check of the translations and the format check.
 # Installs what it needs first. Tests of real input start their own Xvfb servers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,6 +53,9 @@ x86_64-w64-mingw32-windres app/clicker.rc -O coff -o /dev/null
 echo "compiled: app/clicker.rc"
 
 scripts/fuzz.sh 30
+
+echo "=== translations"
+tests/translations.sh
 
 echo "=== format"
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.c')

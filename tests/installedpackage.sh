@@ -35,9 +35,10 @@ unset QT_QPA_PLATFORM
 
 mkdir "$scratch/work"
 cd "$scratch/work"
-"$scratch/root/usr/bin/clicker" 2>"$scratch/stderr" &
+# In English, whose texts the program carries inside it: no file beside it is needed.
+LANGUAGE=en "$scratch/root/usr/bin/clicker" 2>"$scratch/stderr" &
 program=$!
-timeout 20 xdotool search --sync --onlyvisible --name 鼠标连点器 >/dev/null
+timeout 20 xdotool search --sync --onlyvisible --name "Mouse Click Replayer" >/dev/null
 
 kill -TERM "$program"
 status=0

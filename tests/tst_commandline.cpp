@@ -28,6 +28,8 @@ private slots:
     void parse();
     void duration_data();
     void duration();
+    void language_data();
+    void language();
     void looksBeforeTheApplicationExists_data();
     void looksBeforeTheApplicationExists();
     void helpNamesEveryOption();
@@ -123,6 +125,9 @@ void TestCommandLine::parse_data()
     error("run option without play", {"--rounds", "3", "p.txt"}, "--rounds is for --play");
     error("double without play", {"--double"}, "--double is for --play");
     error("unknown option", {"--play", "--speed", "9", "p.txt"}, "speed");
+    error("unknown language", {"--lang", "fr"}, "--lang takes zh or en, not 'fr'");
+    error("language in upper case", {"--lang", "EN"}, "not 'EN'");
+    error("language without value", {"--lang"}, "lang");
 }
 
 void TestCommandLine::parse()
@@ -171,6 +176,27 @@ void TestCommandLine::duration()
     QCOMPARE(duration ? qint64(duration->count()) : qint64(-1), ms);
 }
 
+void TestCommandLine::language_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("language"); // empty: the system's
+
+    QTest::newRow("none") << QStringList{"p.txt"} << "";
+    QTest::newRow("en") << QStringList{"--lang", "en"} << "en";
+    QTest::newRow("zh=, with a file") << QStringList{"--lang=zh", "p.txt"} << "zh";
+    QTest::newRow("with play") << QStringList{"--play", "p.txt", "--lang", "en"} << "en";
+}
+
+void TestCommandLine::language()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, language);
+
+    const CommandLine command = parseCommandLine(QStringList{"clicker"} + arguments);
+    QVERIFY2(command.error.isEmpty(), qPrintable(command.error));
+    QCOMPARE(command.language, language);
+}
+
 void TestCommandLine::looksBeforeTheApplicationExists_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -199,9 +225,10 @@ void TestCommandLine::looksBeforeTheApplicationExists()
 void TestCommandLine::helpNamesEveryOption()
 {
     const QString help = commandLineHelp();
-    for (const char *option : {"--play", "--rounds <N>", "--duration <DURATION>",
-                               "--button <BUTTON>", "--double", "--hold <MS>", "--jitter-ms <J>",
-                               "--jitter-px <R>", "--seed <S>", "--help", "--version", "[FILE]"})
+    for (const char *option :
+         {"--play", "--rounds <N>", "--duration <DURATION>", "--button <BUTTON>", "--double",
+          "--hold <MS>", "--jitter-ms <J>", "--jitter-px <R>", "--seed <S>", "--lang <LANGUAGE>",
+          "--help", "--version", "[FILE]"})
         QVERIFY2(help.contains(option), option);
 }
 

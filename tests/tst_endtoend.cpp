@@ -15,6 +15,8 @@ private slots:
     void init();
     void cleanup();
     void windowShowsWithItsTitleAndSize();
+    void windowSpeaksTheChosenLanguage_data();
+    void windowSpeaksTheChosenLanguage();
     void typedPointsSurviveSigtermAndImportBringsThemBack();
     void startClicksThePointsInOrderUntilStop();
     void f8StopsAFastRunWhileAnotherWindowHasTheFocus();
@@ -99,6 +101,40 @@ void TestEndToEnd::windowShowsWithItsTitleAndSize()
     QVERIFY2(size.captured(1).toInt() >= 338, qPrintable(geometry));
     QCOMPARE(size.captured(2).toInt(), 662);
     QVERIFY(program->terminate());
+}
+
+void TestEndToEnd::windowSpeaksTheChosenLanguage_data()
+{
+    QTest::addColumn<QStringList>("environment"); // name=value
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("title");
+
+    const QString english = QStringLiteral("Mouse Click Replayer");
+    const QString chinese = QStringLiteral("鼠标连点器");
+    QTest::newRow("LANGUAGE=en") << QStringList{"LANGUAGE=en"} << QStringList{} << english;
+    QTest::newRow("LANGUAGE=fr:en_GB")
+        << QStringList{"LANGUAGE=fr:en_GB"} << QStringList{} << english;
+    QTest::newRow("C locale") << QStringList{"LANGUAGE=", "LC_ALL=C"} << QStringList{} << english;
+    QTest::newRow("--lang en over a Chinese locale")
+        << QStringList{"LANGUAGE=zh_CN"} << QStringList{"--lang", "en"} << english;
+    QTest::newRow("--lang zh over an English one")
+        << QStringList{"LANGUAGE=en"} << QStringList{"--lang", "zh"} << chinese;
+}
+
+// The window shows its title in the language chosen.
+void TestEndToEnd::windowSpeaksTheChosenLanguage()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, title);
+
+    QProcessEnvironment variables;
+    for (const QString &variable : environment)
+        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    QVERIFY(program->start(variables, arguments, title));
+    QString shown;
+    QVERIFY(program->xdotool({"getwindowname", program->windowId()}, &shown));
+    QCOMPARE(shown, title);
 }
 
 void TestEndToEnd::typedPointsSurviveSigtermAndImportBringsThemBack()

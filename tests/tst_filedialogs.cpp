@@ -105,6 +105,7 @@ bool TestFileDialogs::startProgram(QProcess &program)
     for (const char *name : {"QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
                              "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
         environment.remove(name);
+    environment.insert("LANGUAGE", "zh_CN"); // the dialogs' titles as the tests name them
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(workDir->path());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -270,9 +270,9 @@ void TestWidget::formTextsGoThroughTranslation()
     QCOMPARE(rig.button("pushButton_4")->text(), QStringLiteral("tr:添加"));
     QCOMPARE(rig.field("lineEdit_addBacks")->text(), QStringLiteral("tr:无"));
     QCOMPARE(rig.child<QLabel>("label")->text(), QStringLiteral("tr:当前位置"));
-    // The window's own texts are set as they are.
-    QCOMPARE(rig.window->windowTitle(), QStringLiteral("鼠标连点器"));
-    QCOMPARE(rig.table()->horizontalHeaderItem(0)->text(), QStringLiteral("x坐标"));
+    // The texts the window sets itself go through the same context.
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("tr:鼠标连点器"));
+    QCOMPARE(rig.table()->horizontalHeaderItem(0)->text(), QStringLiteral("tr:x坐标"));
 }
 
 void TestWidget::addAppendsTheEnteredPoint_data()

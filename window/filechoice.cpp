@@ -3,6 +3,7 @@
 
 #include "pointfile/pointfile.h"
 
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,7 +13,7 @@
 
 QString askExportFile(QWidget *parent, const QString &folder)
 {
-    const QString caption = QStringLiteral("另存为");
+    const QString caption = QCoreApplication::translate("FileChoice", "另存为");
     for (QString start = folder;;) {
         const QString typed =
             QFileDialog::getSaveFileName(parent, caption, start, QStringLiteral("*.txt"));
@@ -23,7 +24,8 @@ QString askExportFile(QWidget *parent, const QString &folder)
         if (path == typed || !QFileInfo::exists(path) ||
             QMessageBox::warning(
                 parent, caption,
-                QStringLiteral("%1 已存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
+                QCoreApplication::translate("FileChoice", "%1 已存在。\n要替换它吗？")
+                    .arg(QFileInfo(path).fileName()),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
             return path;
         start = typed; // back to the dialog, as its own question does on No
@@ -32,8 +34,9 @@ QString askExportFile(QWidget *parent, const QString &folder)
 
 QString askImportFile(QWidget *parent, const QString &folder)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("打开"), folder,
-                                        QStringLiteral("*.txt;;所有文件 (*)"));
+    return QFileDialog::getOpenFileName(
+        parent, QCoreApplication::translate("FileChoice", "打开"), folder,
+        QCoreApplication::translate("FileChoice", "*.txt;;所有文件 (*)"));
 }
 
 QStringList acceptLocalFiles(QDropEvent *event)

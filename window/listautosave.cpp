@@ -16,8 +16,6 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-const QString exportStillWorks = QStringLiteral("用“导出”仍可把列表保存到别处。");
-
 } // namespace
 
 ListAutosave::ListAutosave(const QString &path, const PointList &points, QObject *parent)
@@ -63,7 +61,7 @@ bool ListAutosave::save(bool atExit)
             emit attempted(true);
             return true;
         }
-        notice = QStringLiteral("无法保存列表到 %1：%2。").arg(shown(path), error);
+        notice = tr("无法保存列表到 %1：%2。").arg(shown(path), error);
         logLine = QStringLiteral("Could not save the point list to %1: %2").arg(path, error);
     }
     // Said once, not at every failed write; and at exit, when the list is about to go.
@@ -71,7 +69,7 @@ bool ListAutosave::save(bool atExit)
         qWarning().noquote() << logLine;
     if (notice != failure) {
         failure = notice;
-        emit failureChanged(failure + exportStillWorks);
+        emit failureChanged(failure + tr("用“导出”仍可把列表保存到别处。"));
     }
     emit attempted(false);
     return false;
@@ -111,7 +109,7 @@ bool ListAutosave::keepPrevious(QString *notice, QString *logLine)
     if (previousKept)
         return true;
     // Writing the list now would lose the previous one.
-    *notice = QStringLiteral("无法把上次的列表复制到 %1：%2。为保留它，列表没有保存到 %3。")
+    *notice = tr("无法把上次的列表复制到 %1：%2。为保留它，列表没有保存到 %3。")
                   .arg(shown(previousPath(path)), error, shown(path));
     *logLine = QStringLiteral("Could not keep the previous point list as %1 (%2), so the list "
                               "was not saved to %3")

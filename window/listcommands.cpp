@@ -61,8 +61,7 @@ void MoveRowsCommand::undo()
 
 EditCellCommand::EditCellCommand(PointTable &table, int row, int column, const QString &before,
                                  const QString &after)
-    : QUndoCommand(QStringLiteral("编辑")), table(table), row(row), column(column), before(before),
-      after(after)
+    : QUndoCommand(tr("编辑")), table(table), row(row), column(column), before(before), after(after)
 {}
 
 void EditCellCommand::redo()

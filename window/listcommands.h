@@ -3,6 +3,7 @@
 
 #include "pointtable.h"
 
+#include <QCoreApplication>
 #include <QUndoCommand>
 
 // The changes to the point list, as steps that can be undone. Each works on the table and the
@@ -59,6 +60,8 @@ private:
 // One cell's text.
 class EditCellCommand : public QUndoCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(EditCellCommand)
+
 public:
     EditCellCommand(PointTable &table, int row, int column, const QString &before,
                     const QString &after);

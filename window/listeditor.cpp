@@ -40,21 +40,21 @@ ListEditor::ListEditor(QWidget *window, QTableWidget *table, PointTable &points,
                        PointCellDelegate *cells)
     : QObject(window), table(table), cellArea(table->viewport()), points(points), cells(cells)
 {
-    deleteAction = addAction(QStringLiteral("删除"), {QKeySequence(Qt::Key_Delete)},
-                             Qt::WidgetShortcut, [this] { deleteRows(); });
-    upAction = addAction(QStringLiteral("上移"), {QKeySequence(Qt::ALT | Qt::Key_Up)},
-                         Qt::WidgetShortcut, [this] { moveRows(-1); });
-    downAction = addAction(QStringLiteral("下移"), {QKeySequence(Qt::ALT | Qt::Key_Down)},
-                           Qt::WidgetShortcut, [this] { moveRows(1); });
-    duplicateAction = addAction(QStringLiteral("复制到下方"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
+    deleteAction = addAction(tr("删除"), {QKeySequence(Qt::Key_Delete)}, Qt::WidgetShortcut,
+                             [this] { deleteRows(); });
+    upAction = addAction(tr("上移"), {QKeySequence(Qt::ALT | Qt::Key_Up)}, Qt::WidgetShortcut,
+                         [this] { moveRows(-1); });
+    downAction = addAction(tr("下移"), {QKeySequence(Qt::ALT | Qt::Key_Down)}, Qt::WidgetShortcut,
+                           [this] { moveRows(1); });
+    duplicateAction = addAction(tr("复制到下方"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
                                 Qt::WidgetShortcut, [this] { duplicateRows(); });
     auto *separator = new QAction(this);
     separator->setSeparator(true);
     table->addAction(separator);
-    undoAction = addAction(QStringLiteral("撤销"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                           Qt::WindowShortcut, [this] { undo(); });
+    undoAction = addAction(tr("撤销"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, Qt::WindowShortcut,
+                           [this] { undo(); });
     redoAction = addAction(
-        QStringLiteral("重做"),
+        tr("重做"),
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
         Qt::WindowShortcut, [this] { redo(); });
     // Anywhere in the window, not only in the table.
@@ -102,7 +102,7 @@ void ListEditor::clear()
     for (int row = 0; row < points.rowCount(); ++row)
         all.append(row);
     if (!all.isEmpty())
-        stack.push(new RemoveRowsCommand(points, all, QStringLiteral("清空")));
+        stack.push(new RemoveRowsCommand(points, all, tr("清空")));
 }
 
 void ListEditor::cellChanged(QTableWidgetItem *item)
@@ -125,7 +125,7 @@ void ListEditor::deleteRows()
 {
     const QList<int> rows = points.chosenRows();
     if (!rows.isEmpty())
-        stack.push(new RemoveRowsCommand(points, rows, QStringLiteral("删除")));
+        stack.push(new RemoveRowsCommand(points, rows, tr("删除")));
 }
 
 void ListEditor::moveRows(int step)
@@ -134,7 +134,7 @@ void ListEditor::moveRows(int step)
     if (rows.isEmpty() || rows.first() + step < 0 || rows.last() + step >= points.rowCount())
         return;
     stack.push(new MoveRowsCommand(points, rows, RowOrder::shifted(rows, step),
-                                   step < 0 ? QStringLiteral("上移") : QStringLiteral("下移")));
+                                   step < 0 ? tr("上移") : tr("下移")));
 }
 
 void ListEditor::duplicateRows()
@@ -142,14 +142,14 @@ void ListEditor::duplicateRows()
     const QList<int> rows = points.chosenRows();
     if (!rows.isEmpty())
         stack.push(new InsertRowsCommand(points, RowOrder::copiesBelow(rows), points.rows(rows),
-                                         QStringLiteral("复制到下方"), rows));
+                                         tr("复制到下方"), rows));
 }
 
 void ListEditor::moveRowsBefore(const QList<int> &rows, int before)
 {
     const QList<int> to = RowOrder::gathered(rows, before);
     if (!rows.isEmpty() && to != rows)
-        stack.push(new MoveRowsCommand(points, rows, to, QStringLiteral("移动")));
+        stack.push(new MoveRowsCommand(points, rows, to, tr("移动")));
 }
 
 void ListEditor::undo()
@@ -242,7 +242,7 @@ void ListEditor::updateActions()
     upAction->setEnabled(!rows.isEmpty() && rows.first() > 0);
     downAction->setEnabled(!rows.isEmpty() && rows.last() < points.rowCount() - 1);
     undoAction->setEnabled(stack.canUndo());
-    undoAction->setText(withStep(QStringLiteral("撤销"), stack.undoText()));
+    undoAction->setText(withStep(tr("撤销"), stack.undoText()));
     redoAction->setEnabled(stack.canRedo());
-    redoAction->setText(withStep(QStringLiteral("重做"), stack.redoText()));
+    redoAction->setText(withStep(tr("重做"), stack.redoText()));
 }

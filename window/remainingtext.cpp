@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "remainingtext.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -26,10 +27,12 @@ QString remainingText(const std::optional<RunRemaining> &remaining)
         return QString();
     QStringList parts;
     if (remaining->rounds)
-        parts.append(QStringLiteral("%1 轮").arg(*remaining->rounds));
+        parts.append(
+            QCoreApplication::translate("RemainingText", "%n 轮", nullptr, *remaining->rounds));
     if (remaining->time)
         parts.append(clockText(*remaining->time));
     if (parts.isEmpty())
-        return QStringLiteral("直到停止");
-    return QStringLiteral("剩余 ") + parts.join(QStringLiteral("，"));
+        return QCoreApplication::translate("RemainingText", "直到停止");
+    return QCoreApplication::translate("RemainingText", "剩余 %1")
+        .arg(parts.join(QCoreApplication::translate("RemainingText", "，")));
 }

@@ -48,12 +48,12 @@ void RunDisplay::show(const ClickRunner::Progress &progress)
     everStarted = everStarted || progress.runs > 0;
     QString text;
     if (!everStarted) {
-        text = QStringLiteral("未运行");
+        text = tr("未运行");
     } else {
         const QString counts =
-            QStringLiteral("已完成 %1 轮 · 已点击 %2 次").arg(progress.passes).arg(progress.clicks);
-        text = progress.runs > 0 ? QStringLiteral("运行中 %1 个 · ").arg(progress.runs) + counts
-                                 : QStringLiteral("已停止 · ") + counts;
+            tr("已完成 %1 轮 · 已点击 %2 次").arg(progress.passes).arg(progress.clicks);
+        text = progress.runs > 0 ? tr("运行中 %1 个 · %2").arg(progress.runs).arg(counts)
+                                 : tr("已停止 · %1").arg(counts);
     }
     if (status->text() != text)
         status->setText(text);

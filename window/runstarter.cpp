@@ -26,7 +26,7 @@ void RunStarter::start(const RunOptions &options)
     if (asking)
         return;
     asking = true;
-    show(QStringLiteral("正在请求点击权限，请在系统弹出的对话框中允许……"));
+    show(tr("正在请求点击权限，请在系统弹出的对话框中允许……"));
     // The mouse outlives the window; this may not.
     QPointer<RunStarter> self(this);
     mouse.prepare([self](bool granted, const std::string &why) {
@@ -35,8 +35,8 @@ void RunStarter::start(const RunOptions &options)
         self->asking = false;
         const QList<RunOptions> runs = std::exchange(self->waiting, {});
         if (!granted) {
-            self->show(QStringLiteral("未获得点击权限：%1。再按“启动”可重新请求。")
-                           .arg(QString::fromStdString(why)));
+            self->show(
+                tr("未获得点击权限：%1。再按“启动”可重新请求。").arg(QString::fromStdString(why)));
             return;
         }
         self->show(QString());

@@ -32,7 +32,10 @@
 namespace {
 
 const QString exitFile = QStringLiteral("./tempPoint.txt");
-const QString title = QStringLiteral("鼠标连点器");
+QString title()
+{
+    return Widget::tr("鼠标连点器");
+}
 
 // The end choices of comboBox_end, in its order.
 enum EndChoice { UntilStopped, AfterRounds, AfterDuration };
@@ -51,7 +54,7 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::Widget>()), runner(pointList, mouse)
 {
     ui->setupUi(this);
-    setWindowTitle(title);
+    setWindowTitle(title());
     setAcceptDrops(true);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -71,8 +74,7 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     QTableWidget *table = ui->tableWidget_Note;
     table->setRowCount(0);
     table->setColumnCount(4);
-    table->setHorizontalHeaderLabels({QStringLiteral("x坐标"), QStringLiteral("y坐标"),
-                                      QStringLiteral("延时"), QStringLiteral("备注")});
+    table->setHorizontalHeaderLabels({tr("x坐标"), tr("y坐标"), tr("延时"), tr("备注")});
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     auto *cells = new PointCellDelegate(table);
@@ -120,9 +122,8 @@ bool Widget::exportPoints(const QString &path)
     QString error;
     if (PointFile::write(path, pointList.points(), &error))
         return true;
-    QMessageBox::warning(
-        this, QStringLiteral("导出失败"),
-        QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), error));
+    QMessageBox::warning(this, tr("导出失败"),
+                         tr("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), error));
     return false;
 }
 
@@ -131,12 +132,11 @@ bool Widget::importPoints(const QString &path)
     QString error;
     const std::optional<QList<ClickPoint>> points = PointFile::read(path, screenRect, &error);
     if (!points) {
-        QMessageBox::warning(
-            this, QStringLiteral("导入失败"),
-            QStringLiteral("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), error));
+        QMessageBox::warning(this, tr("导入失败"),
+                             tr("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    appendPoints(*points, QStringLiteral("导入"));
+    appendPoints(*points, tr("导入"));
     return true;
 }
 
@@ -176,24 +176,21 @@ void Widget::showHotkeys(const QStringList &unavailable)
         return std::none_of(unavailable.begin(), unavailable.end(),
                             [&](const QString &reason) { return reason.startsWith(prefix); });
     };
-    const QString notAvailable = unavailable.isEmpty() ? QString()
-                                                       : QStringLiteral("\n不可用的热键：") +
-                                                             unavailable.join(QStringLiteral("；"));
+    const QString notAvailable =
+        unavailable.isEmpty() ? QString() : tr("\n不可用的热键：") + unavailable.join(tr("；"));
     const bool stopKey = works("F8");
-    ui->pushButton_6->setToolTip((stopKey ? QStringLiteral("开始点击；在任何窗口中按 F8 停止")
-                                          : QStringLiteral("开始点击")) +
+    ui->pushButton_6->setToolTip(
+        (stopKey ? tr("开始点击；在任何窗口中按 F8 停止") : tr("开始点击")) + notAvailable);
+    ui->pushButton_7->setToolTip(
+        (stopKey ? tr("停止所有点击（F8，在任何窗口中可用）") : tr("停止所有点击")) + notAvailable);
+    ui->pushButton_4->setToolTip((works("F7")
+                                      ? tr("添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置")
+                                      : tr("添加输入的点")) +
                                  notAvailable);
-    ui->pushButton_7->setToolTip((stopKey ? QStringLiteral("停止所有点击（F8，在任何窗口中可用）")
-                                          : QStringLiteral("停止所有点击")) +
-                                 notAvailable);
-    ui->pushButton_4->setToolTip(
-        (works("F7") ? QStringLiteral("添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置")
-                     : QStringLiteral("添加输入的点")) +
-        notAvailable);
     ui->pushButton_record->setToolTip(
-        (works("F6") ? QStringLiteral("录制在其他窗口中的点击，连同点击之间的间隔；F6 开始或结束，"
-                                      "在任何窗口中可用")
-                     : QStringLiteral("录制在其他窗口中的点击，连同点击之间的间隔")) +
+        (works("F6") ? tr("录制在其他窗口中的点击，连同点击之间的间隔；F6 开始或结束，"
+                          "在任何窗口中可用")
+                     : tr("录制在其他窗口中的点击，连同点击之间的间隔")) +
         notAvailable);
 }
 
@@ -271,7 +268,7 @@ void Widget::on_pushButton_4_clicked()
     listEditor->append(
         pointTable->fromTexts({{ui->lineEdit_addX->text(), ui->lineEdit_addY->text(),
                                 ui->lineEdit_addMs->text(), ui->lineEdit_addBacks->text()}}),
-        QStringLiteral("添加"));
+        tr("添加"));
 }
 
 void Widget::on_pushButton_5_clicked()
@@ -283,7 +280,7 @@ void Widget::on_pushButton_6_clicked()
 {
     // The run's own clicks would be recorded as the user's.
     if (recording) {
-        tellRecording(QStringLiteral("正在录制，不能启动：请先结束录制（F6）。"));
+        tellRecording(tr("正在录制，不能启动：请先结束录制（F6）。"));
         return;
     }
     starter->start(runOptions());
@@ -328,7 +325,7 @@ void Widget::on_pushButton_record_clicked()
 void Widget::startRecording()
 {
     if (runner.clicking()) {
-        tellRecording(QStringLiteral("正在点击，不能录制：请先停止（F8）。"));
+        tellRecording(tr("正在点击，不能录制：请先停止（F8）。"));
         return;
     }
     {
@@ -350,9 +347,9 @@ void Widget::startRecording()
     }
     if (!recorder) {
         const QString reason = QString::fromStdString(error);
-        ui->pushButton_record->setToolTip(QStringLiteral("无法录制：") + reason);
-        tellRecording(QStringLiteral("无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，"
-                                     "或把鼠标移到目标上按 F7。")
+        ui->pushButton_record->setToolTip(tr("无法录制：") + reason);
+        tellRecording(tr("无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，"
+                         "或把鼠标移到目标上按 F7。")
                           .arg(reason));
         return;
     }
@@ -371,7 +368,7 @@ void Widget::stopRecording()
         recording->points(ended, ui->lineEdit_addBacks->text(), screenRect);
     recording.reset();
     if (!points.isEmpty())
-        appendPoints(points, QStringLiteral("录制"));
+        appendPoints(points, tr("录制"));
     showRecordingState();
 }
 
@@ -405,15 +402,15 @@ void Widget::showRecordingState()
 {
     if (recording) {
         const int count = recording->count();
-        ui->pushButton_record->setText(QStringLiteral("停止录制 (%1)").arg(count));
+        ui->pushButton_record->setText(tr("停止录制 (%1)").arg(count));
         // The title shows in the task bar, where the user looks while clicking elsewhere.
-        setWindowTitle(QStringLiteral("%1 - 正在录制 (%2)").arg(title).arg(count));
-        tellRecording(QStringLiteral("正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；"
-                                     "在本窗口中的点击不录制。")
+        setWindowTitle(tr("%1 - 正在录制 (%2)").arg(title()).arg(count));
+        tellRecording(tr("正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；"
+                         "在本窗口中的点击不录制。")
                           .arg(count));
     } else {
-        ui->pushButton_record->setText(QCoreApplication::translate("Widget", "录制"));
-        setWindowTitle(title);
+        ui->pushButton_record->setText(tr("录制"));
+        setWindowTitle(title());
         tellRecording(QString());
     }
 }
@@ -433,8 +430,8 @@ void Widget::showCursorPosition()
     if (positionOnlyOverWindow && !underMouse()) {
         // Elsewhere the toolkit would give the last position it saw, as if it were current.
         for (QLineEdit *field : {ui->lineEdit_x, ui->lineEdit_y})
-            if (field->text() != QStringLiteral("此处不可用"))
-                field->setText(QStringLiteral("此处不可用"));
+            if (field->text() != tr("此处不可用"))
+                field->setText(tr("此处不可用"));
         posTimer->stop(); // until the pointer comes back
         return;
     }

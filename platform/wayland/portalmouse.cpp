@@ -105,7 +105,7 @@ void PortalMouse::request(Step next, const QString &interface, const QString &me
         w->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         if (reply.isError())
-            finish(false, ("桌面门户出错：" + reply.error().message()).toStdString());
+            finish(false, tr("桌面门户出错：%1").arg(reply.error().message()).toStdString());
     });
 }
 
@@ -114,11 +114,11 @@ void PortalMouse::answered(uint response, const QVariantMap &results)
     bus.disconnect(portalService, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
                    QStringLiteral("Response"), this, SLOT(answered(uint, QVariantMap)));
     if (response == 1) {
-        finish(false, "用户拒绝了远程控制请求");
+        finish(false, tr("用户拒绝了远程控制请求").toStdString());
         return;
     }
     if (response != 0) {
-        finish(false, "桌面门户未能建立远程控制会话");
+        finish(false, tr("桌面门户未能建立远程控制会话").toStdString());
         return;
     }
     switch (step) {
@@ -150,7 +150,7 @@ void PortalMouse::answered(uint response, const QVariantMap &results)
         break;
     case Step::Start: {
         if (!(results.value(QStringLiteral("devices")).toUInt() & pointerDevice)) {
-            finish(false, "远程控制会话中没有指针设备");
+            finish(false, tr("远程控制会话中没有指针设备").toStdString());
             return;
         }
         std::vector<Stream> granted;
@@ -169,7 +169,7 @@ void PortalMouse::answered(uint response, const QVariantMap &results)
         }
         list.endArray();
         if (granted.empty()) {
-            finish(false, "远程控制会话中没有显示器");
+            finish(false, tr("远程控制会话中没有显示器").toStdString());
             return;
         }
         const QString token = results.value(QStringLiteral("restore_token")).toString();

@@ -5,6 +5,8 @@
 #include "waylandconnection.h"
 #include "waylandmice.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 
 namespace {
@@ -17,15 +19,20 @@ std::string environment(const char *name)
 
 std::string x11OnlyNotice(const MouseChoice &choice)
 {
-    std::string notice =
+    const QString notice = QCoreApplication::translate(
+        "SystemMouse",
         "这是 Wayland 桌面，但它没有提供本程序可用的输入接口（虚拟指针或远程桌面门户），"
-        "所以点击只能到达 X11（XWayland）窗口，原生 Wayland 窗口收不到。";
-    notice +=
+        "所以点击只能到达 X11（XWayland）窗口，原生 Wayland 窗口收不到。");
+    const QString remedy =
         choice.portalPackage.empty()
-            ? "要点击所有窗口，请安装 xdg-desktop-portal 及本桌面的门户后端，或改用 X11 会话。"
-            : "要点击所有窗口，请安装 xdg-desktop-portal 和 " + choice.portalPackage +
-                  "，或改用 X11 会话。";
-    return notice;
+            ? QCoreApplication::translate(
+                  "SystemMouse",
+                  "要点击所有窗口，请安装 xdg-desktop-portal 及本桌面的门户后端，或改用 X11 会话。")
+            : QCoreApplication::translate(
+                  "SystemMouse",
+                  "要点击所有窗口，请安装 xdg-desktop-portal 和 %1，或改用 X11 会话。")
+                  .arg(QString::fromStdString(choice.portalPackage));
+    return (notice + remedy).toStdString();
 }
 
 } // namespace

@@ -60,6 +60,13 @@ class QStringList : public QList<QString>
 {
 };
 
+class QLocale
+{
+public:
+    static QLocale system();
+    QStringList uiLanguages() const;
+};
+
 class QPoint
 {
 public:

@@ -19,10 +19,12 @@ ProgramDriver::~ProgramDriver()
     }
 }
 
-bool ProgramDriver::start(const QProcessEnvironment &environment, const QStringList &arguments)
+bool ProgramDriver::start(const QProcessEnvironment &environment, const QStringList &arguments,
+                          const QString &title)
 {
     QProcessEnvironment combined = server.environment();
     combined.insert("QT_LOGGING_RULES", "default.debug=false"); // a line per click otherwise
+    combined.insert("LANGUAGE", "zh_CN"); // whatever the machine's locale, the texts tests name
     for (const QString &name : environment.keys())
         combined.insert(name, environment.value(name));
     program.setProcessEnvironment(combined);
@@ -30,7 +32,7 @@ bool ProgramDriver::start(const QProcessEnvironment &environment, const QStringL
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(CLICKER_PATH, arguments);
     return program.waitForStarted() &&
-           xdotool({"search", "--sync", "--onlyvisible", "--name", "鼠标连点器"}, &window) &&
+           xdotool({"search", "--sync", "--onlyvisible", "--name", title}, &window) &&
            xdotool({"windowfocus", "--sync", window});
 }
 

@@ -18,8 +18,10 @@ public:
     ~ProgramDriver();
 
     // Starts the program with `environment` on top of the server's and with `arguments`, and
-    // gives its window the keyboard. Focus starts in the point table.
-    bool start(const QProcessEnvironment &environment = {}, const QStringList &arguments = {});
+    // gives its window, found by its title, the keyboard. Focus starts in the point table. The
+    // program speaks Chinese unless `environment` or `arguments` choose another language.
+    bool start(const QProcessEnvironment &environment = {}, const QStringList &arguments = {},
+               const QString &title = QStringLiteral("鼠标连点器"));
     // Asks the program to end as a logout does (SIGTERM); true when it exits cleanly.
     bool terminate();
     // Waits for the program to end by itself; true when it exits cleanly.

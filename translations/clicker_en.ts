@@ -1,0 +1,474 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>EditCellCommand</name>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+</context>
+<context>
+    <name>FileChoice</name>
+    <message>
+        <source>另存为</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>%1 已存在。
+要替换它吗？</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>*.txt;;所有文件 (*)</source>
+        <translation>*.txt;;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>ListAutosave</name>
+    <message>
+        <source>无法保存列表到 %1：%2。</source>
+        <translation>Cannot save the list to %1: %2. </translation>
+    </message>
+    <message>
+        <source>用“导出”仍可把列表保存到别处。</source>
+        <translation>Export can still save it elsewhere.</translation>
+    </message>
+    <message>
+        <source>无法把上次的列表复制到 %1：%2。为保留它，列表没有保存到 %3。</source>
+        <translation>Cannot copy the previous list to %1: %2. To keep that list, this one was not saved to %3. </translation>
+    </message>
+</context>
+<context>
+    <name>ListEditor</name>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>复制到下方</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>Move</translation>
+    </message>
+</context>
+<context>
+    <name>PortalMouse</name>
+    <message>
+        <source>桌面门户出错：%1</source>
+        <translation>the desktop portal failed: %1</translation>
+    </message>
+    <message>
+        <source>用户拒绝了远程控制请求</source>
+        <translation>the request for remote control was refused</translation>
+    </message>
+    <message>
+        <source>桌面门户未能建立远程控制会话</source>
+        <translation>the desktop portal could not set up a remote control session</translation>
+    </message>
+    <message>
+        <source>远程控制会话中没有指针设备</source>
+        <translation>the remote control session has no pointer device</translation>
+    </message>
+    <message>
+        <source>远程控制会话中没有显示器</source>
+        <translation>the remote control session has no screen</translation>
+    </message>
+</context>
+<context>
+    <name>RemainingText</name>
+    <message numerus="yes">
+        <source>%n 轮</source>
+        <translation>
+            <numerusform>%n round</numerusform>
+            <numerusform>%n rounds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>直到停止</source>
+        <translation>Until stopped</translation>
+    </message>
+    <message>
+        <source>剩余 %1</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>RunDisplay</name>
+    <message>
+        <source>未运行</source>
+        <translation>Not running</translation>
+    </message>
+    <message>
+        <source>已完成 %1 轮 · 已点击 %2 次</source>
+        <translation>Rounds done: %1 · Clicks: %2</translation>
+    </message>
+    <message>
+        <source>运行中 %1 个 · %2</source>
+        <translation>Running (%1) · %2</translation>
+    </message>
+    <message>
+        <source>已停止 · %1</source>
+        <translation>Stopped · %1</translation>
+    </message>
+</context>
+<context>
+    <name>RunStarter</name>
+    <message>
+        <source>正在请求点击权限，请在系统弹出的对话框中允许……</source>
+        <translation>Asking for permission to click: allow it in the dialog the system shows…</translation>
+    </message>
+    <message>
+        <source>未获得点击权限：%1。再按“启动”可重新请求。</source>
+        <translation>No permission to click: %1. Press Start to ask again.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemMouse</name>
+    <message>
+        <source>这是 Wayland 桌面，但它没有提供本程序可用的输入接口（虚拟指针或远程桌面门户），所以点击只能到达 X11（XWayland）窗口，原生 Wayland 窗口收不到。</source>
+        <translation>This Wayland desktop offers no input interface this program can use (a virtual pointer or the remote desktop portal), so clicks reach only X11 (XWayland) windows, not native Wayland ones. </translation>
+    </message>
+    <message>
+        <source>要点击所有窗口，请安装 xdg-desktop-portal 及本桌面的门户后端，或改用 X11 会话。</source>
+        <translation>To click in every window, install xdg-desktop-portal and this desktop&apos;s portal backend, or use an X11 session.</translation>
+    </message>
+    <message>
+        <source>要点击所有窗口，请安装 xdg-desktop-portal 和 %1，或改用 X11 会话。</source>
+        <translation>To click in every window, install xdg-desktop-portal and %1, or use an X11 session.</translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <source>x 坐标</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y 坐标</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>延时（毫秒）</source>
+        <translation>Delay (ms)</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>启动</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>当前位置</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>显示或隐藏运行选项：结束方式、按键、随机变化</source>
+        <translation>Show or hide the run options: how a run ends, the button, random variation</translation>
+    </message>
+    <message>
+        <source>运行选项</source>
+        <translation>Run options</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>一次运行何时结束：直到按下停止，或点完设定的轮数，或到设定的时长</source>
+        <translation>When a run ends: when Stop is pressed, after the set number of rounds, or after the set time</translation>
+    </message>
+    <message>
+        <source>直到停止</source>
+        <translation>Until stopped</translation>
+    </message>
+    <message>
+        <source>按轮数</source>
+        <translation>After rounds</translation>
+    </message>
+    <message>
+        <source>按时长</source>
+        <translation>After time</translation>
+    </message>
+    <message>
+        <source>把列表从头到尾点完这么多轮后结束</source>
+        <translation>End after clicking through the whole list this many times</translation>
+    </message>
+    <message>
+        <source> 轮</source>
+        <translation> rounds</translation>
+    </message>
+    <message>
+        <source>运行这么多秒后结束，到时不再点击</source>
+        <translation>End after this many seconds, with no click after that</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>Button</translation>
+    </message>
+    <message>
+        <source>点击用的鼠标按键</source>
+        <translation>The mouse button to click with</translation>
+    </message>
+    <message>
+        <source>左键</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右键</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>中键</source>
+        <translation>Middle</translation>
+    </message>
+    <message>
+        <source>每个点连点两下</source>
+        <translation>Click twice at each point</translation>
+    </message>
+    <message>
+        <source>双击</source>
+        <translation>Double</translation>
+    </message>
+    <message>
+        <source>按下与松开之间按住的时间</source>
+        <translation>How long the button is held down between press and release</translation>
+    </message>
+    <message>
+        <source>按住 </source>
+        <translation>hold </translation>
+    </message>
+    <message>
+        <source> 毫秒</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>随机</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>每次延时在 ± 这么多毫秒内随机变化（不小于 0）</source>
+        <translation>Vary each delay at random within ± this many milliseconds (never below 0)</translation>
+    </message>
+    <message>
+        <source>每次点击落在点周围这么多像素的圆内，随机分布，不出该点所在的显示器</source>
+        <translation>Click at random within a circle of this many pixels around the point, never off the point&apos;s screen</translation>
+    </message>
+    <message>
+        <source> 像素</source>
+        <translation> px</translation>
+    </message>
+    <message>
+        <source>随机种子：同一种子给出同样的点击；留空则每次运行随机选取</source>
+        <translation>Random seed: the same seed gives the same clicks; left empty, each run picks one at random</translation>
+    </message>
+    <message>
+        <source>种子</source>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>未运行</source>
+        <translation>Not running</translation>
+    </message>
+    <message>
+        <source>鼠标连点器</source>
+        <translation>Mouse Click Replayer</translation>
+    </message>
+    <message>
+        <source>x坐标</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y坐标</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export Failed</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Import Failed</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>
+不可用的热键：</source>
+        <translation>
+Hotkeys not available: </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>开始点击；在任何窗口中按 F8 停止</source>
+        <translation>Start clicking; F8 stops it from any window</translation>
+    </message>
+    <message>
+        <source>开始点击</source>
+        <translation>Start clicking</translation>
+    </message>
+    <message>
+        <source>停止所有点击（F8，在任何窗口中可用）</source>
+        <translation>Stop all clicking (F8, from any window)</translation>
+    </message>
+    <message>
+        <source>停止所有点击</source>
+        <translation>Stop all clicking</translation>
+    </message>
+    <message>
+        <source>添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置</source>
+        <translation>Add the point entered; F7 in any window adds where the mouse is</translation>
+    </message>
+    <message>
+        <source>添加输入的点</source>
+        <translation>Add the point entered</translation>
+    </message>
+    <message>
+        <source>录制在其他窗口中的点击，连同点击之间的间隔；F6 开始或结束，在任何窗口中可用</source>
+        <translation>Record clicks in other windows, with the time between them; F6 starts or ends it from any window</translation>
+    </message>
+    <message>
+        <source>录制在其他窗口中的点击，连同点击之间的间隔</source>
+        <translation>Record clicks in other windows, with the time between them</translation>
+    </message>
+    <message>
+        <source>正在录制，不能启动：请先结束录制（F6）。</source>
+        <translation>Recording, so no start: end the recording first (F6).</translation>
+    </message>
+    <message>
+        <source>正在点击，不能录制：请先停止（F8）。</source>
+        <translation>Clicking, so no recording: stop first (F8).</translation>
+    </message>
+    <message>
+        <source>无法录制：</source>
+        <translation>Cannot record: </translation>
+    </message>
+    <message>
+        <source>无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，或把鼠标移到目标上按 F7。</source>
+        <translation>Cannot record clicks: %1. Add the points one by one: enter a position and press Add, or point the mouse at the target and press F7.</translation>
+    </message>
+    <message>
+        <source>停止录制 (%1)</source>
+        <translation>Stop recording (%1)</translation>
+    </message>
+    <message>
+        <source>%1 - 正在录制 (%2)</source>
+        <translation>%1 - Recording (%2)</translation>
+    </message>
+    <message>
+        <source>正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；在本窗口中的点击不录制。</source>
+        <translation>Recording: %1 clicks so far. F6, Stop or F8 ends it; clicks in this window are not recorded.</translation>
+    </message>
+    <message>
+        <source>此处不可用</source>
+        <translation>Not here</translation>
+    </message>
+    <message>
+        <source>Widget</source>
+        <translation>Widget</translation>
+    </message>
+    <message>
+        <source>500</source>
+        <translation>500</translation>
+    </message>
+    <message>
+        <source>5000</source>
+        <translation>5000</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <extracomment>The note of a new point, which goes into point files: keep it 无 in every language, so that the same steps give the same file.</extracomment>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>x:</source>
+        <translation>x:</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>y:</source>
+        <translation>y:</translation>
+    </message>
+    <message>
+        <source>±</source>
+        <translation>±</translation>
+    </message>
+</context>
+</TS>
