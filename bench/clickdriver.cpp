@@ -37,7 +37,9 @@ long long monotonicMicroseconds()
     return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
 }
 
-// Passes every operation on and tells when a number of clicks has been made.
+// Passes every operation on and tells when a number of clicks has been made. Only the click that
+// reaches the number wakes the waiter: a wake-up per click would cost the run two switches of
+// thread per click, which the program itself never pays.
 class CountingMouse final : public Mouse
 {
 public:
@@ -52,17 +54,15 @@ public:
         if (firstClick == 0)
             firstClick = monotonicMicroseconds();
         mouse.clickAt(x, y);
-        std::lock_guard lock(mutex);
-        ++clicks;
-        counted.notify_all();
+        if (++clicks == target) {
+            std::lock_guard lock(mutex);
+            counted.notify_all();
+        }
     }
-    long long count()
-    {
-        std::lock_guard lock(mutex);
-        return clicks;
-    }
+    long long count() const { return clicks; }
     void waitFor(long long count)
     {
+        target = count;
         std::unique_lock lock(mutex);
         counted.wait(lock, [&] { return clicks >= count; });
     }
@@ -71,7 +71,8 @@ private:
     Mouse &mouse;
     std::mutex mutex;
     std::condition_variable counted;
-    long long clicks = 0;
+    std::atomic<long long> clicks{0};
+    std::atomic<long long> target{0};
 };
 
 } // namespace
