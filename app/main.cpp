@@ -9,6 +9,9 @@
 #include "play.h"
 #include "window/language.h"
 #include "window/widget.h"
+#ifndef Q_OS_WIN
+#include "window/keyboardstateevents.h"
+#endif
 
 #include <QApplication>
 #include <QLocale>
@@ -110,12 +113,18 @@ int main(int argc, char *argv[])
     if (playing) {
         // No widgets: the screens, for where the points lie, and the event loop, for signals.
         QGuiApplication application(argc, argv);
+#ifndef Q_OS_WIN
+        dropPointerButtonsFromKeyboardStateEvents();
+#endif
         const std::optional<CommandLine> command = readCommandLine(application.arguments());
         if (!command)
             return 2;
         return play(command->file, command->options);
     }
     QApplication application(argc, argv);
+#ifndef Q_OS_WIN
+    dropPointerButtonsFromKeyboardStateEvents();
+#endif
     const std::optional<CommandLine> command = readCommandLine(application.arguments());
     if (!command)
         return 2;

@@ -15,6 +15,7 @@
 #include "pointfile/pointfile.h"
 #include "run/clickrunner.h"
 #include "window/desktopscreens.h"
+#include "window/keyboardstateevents.h"
 #include "window/widget.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    dropPointerButtonsFromKeyboardStateEvents(); // as the program does
     const QStringList arguments = application.arguments();
     const bool inWindow = arguments.size() == 4 && arguments[3] == "--window";
     if (arguments.size() != 3 && !inWindow &&
