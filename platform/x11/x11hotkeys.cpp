@@ -79,7 +79,7 @@ public:
                std::function<void(Hotkey)> pressed)
         : connection(connection, xcb_disconnect), keys(std::move(keys)),
           pressed(std::move(pressed)),
-          watcher("The hotkeys F7 and F8", xcb_get_file_descriptor(connection),
+          watcher("The hotkeys F6, F7 and F8", xcb_get_file_descriptor(connection),
                   [this] { return drain(); })
     {}
 
