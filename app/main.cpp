@@ -17,6 +17,7 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -110,24 +111,21 @@ int main(int argc, char *argv[])
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "wayland");
 
-    if (playing) {
-        // No widgets: the screens, for where the points lie, and the event loop, for signals.
-        QGuiApplication application(argc, argv);
-#ifndef Q_OS_WIN
-        dropPointerButtonsFromKeyboardStateEvents();
-#endif
-        const std::optional<CommandLine> command = readCommandLine(application.arguments());
-        if (!command)
-            return 2;
-        return play(command->file, command->options);
-    }
-    QApplication application(argc, argv);
+    // A play needs no widgets: the screens, for where the points lie, and the event loop, for
+    // signals.
+    std::unique_ptr<QGuiApplication> application;
+    if (playing)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QApplication>(argc, argv);
 #ifndef Q_OS_WIN
     dropPointerButtonsFromKeyboardStateEvents();
 #endif
-    const std::optional<CommandLine> command = readCommandLine(application.arguments());
+    const std::optional<CommandLine> command = readCommandLine(QCoreApplication::arguments());
     if (!command)
         return 2;
+    if (playing)
+        return play(command->file, command->options);
     useLanguage(chooseLanguage(QLocale::system().uiLanguages(), command->language));
     return showWindow(command->file);
 }

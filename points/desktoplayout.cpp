@@ -45,6 +45,16 @@ const DesktopLayout::Monitor *nearestMonitor(const QVector<DesktopLayout::Monito
     return nearest;
 }
 
+QRect geometryOf(const DesktopLayout::Monitor &monitor)
+{
+    return monitor.geometry;
+}
+
+QRect deviceAreaOf(const DesktopLayout::Monitor &monitor)
+{
+    return monitor.deviceArea();
+}
+
 // The inverse of deviceCoordinate: rounded as the toolkit rounds a device position to its own.
 int desktopCoordinate(int pixel, int origin, int deviceOrigin, int extent, double scale)
 {
@@ -66,8 +76,7 @@ DesktopLayout::DesktopLayout(QVector<Monitor> monitors) : layout(std::move(monit
 
 QPoint DesktopLayout::devicePixel(QPoint position) const
 {
-    const Monitor *nearest =
-        nearestMonitor(layout, position, [](const Monitor &monitor) { return monitor.geometry; });
+    const Monitor *nearest = nearestMonitor(layout, position, geometryOf);
     if (!nearest)
         return position;
     const QRect &area = nearest->geometry;
@@ -79,8 +88,7 @@ QPoint DesktopLayout::devicePixel(QPoint position) const
 
 QPoint DesktopLayout::desktopPosition(QPoint devicePixel) const
 {
-    const Monitor *nearest = nearestMonitor(
-        layout, devicePixel, [](const Monitor &monitor) { return monitor.deviceArea(); });
+    const Monitor *nearest = nearestMonitor(layout, devicePixel, deviceAreaOf);
     if (!nearest)
         return devicePixel;
     const QRect &area = nearest->geometry;
@@ -93,7 +101,6 @@ QPoint DesktopLayout::desktopPosition(QPoint devicePixel) const
 
 QRect DesktopLayout::deviceArea(QPoint position) const
 {
-    const Monitor *nearest =
-        nearestMonitor(layout, position, [](const Monitor &monitor) { return monitor.geometry; });
+    const Monitor *nearest = nearestMonitor(layout, position, geometryOf);
     return nearest ? nearest->deviceArea() : QRect();
 }
