@@ -606,10 +606,11 @@ void TestWidget::newControlsFollowTheReadOutInTheFocusChain()
         if ((focus->focusPolicy() & Qt::TabFocus) && !focus->objectName().startsWith("qt_"))
             after.append(focus->objectName());
     }
-    QCOMPARE(after, (QStringList{"toolButton_options", "comboBox_end", "spinBox_rounds",
-                                 "spinBox_duration", "comboBox_button", "checkBox_double",
-                                 "spinBox_hold", "spinBox_jitterMs", "spinBox_jitterPx",
-                                 "lineEdit_seed", "pushButton_record"}));
+    QCOMPARE(after,
+             (QStringList{"toolButton_pick", "toolButton_pickMany", "toolButton_options",
+                          "comboBox_end", "spinBox_rounds", "spinBox_duration", "comboBox_button",
+                          "checkBox_double", "spinBox_hold", "spinBox_jitterMs", "spinBox_jitterPx",
+                          "lineEdit_seed", "pushButton_record"}));
     // Folded away at first; the button unfolds them.
     auto *options = rig.child<QWidget>("widget_options");
     QVERIFY(!options->isVisible());

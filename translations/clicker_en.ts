@@ -80,6 +80,21 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>PickOverlay</name>
+    <message>
+        <source>取点</source>
+        <translation>Pick</translation>
+    </message>
+    <message>
+        <source>单击要点击的位置，填入 x 和 y。Esc 或右键取消。</source>
+        <translation>Click the spot to click; its x and y go into the fields. Esc or the right button cancels.</translation>
+    </message>
+    <message>
+        <source>每次单击添加一个点，使用输入的延时和备注。Esc 或右键结束。</source>
+        <translation>Each click adds a point, with the delay and note entered. Esc or the right button ends.</translation>
+    </message>
+</context>
+<context>
     <name>PortalMouse</name>
     <message>
         <source>桌面门户出错：%1</source>
@@ -469,6 +484,30 @@ Hotkeys not available: </translation>
     <message>
         <source>±</source>
         <translation>±</translation>
+    </message>
+    <message>
+        <source>在屏幕上单击一个位置，填入 x 和 y（Ctrl+P）；Esc 取消</source>
+        <translation>Click a spot on the screen to put its x and y into the fields (Ctrl+P); Esc cancels</translation>
+    </message>
+    <message>
+        <source>取点</source>
+        <translation>Pick</translation>
+    </message>
+    <message>
+        <source>每次单击屏幕添加一个点，使用输入的延时和备注（Ctrl+Shift+P）；Esc 结束</source>
+        <translation>Each click on the screen adds a point, with the delay and note entered (Ctrl+Shift+P); Esc ends</translation>
+    </message>
+    <message>
+        <source>连续取点</source>
+        <translation>Pick many</translation>
+    </message>
+    <message>
+        <source>正在取点，不能启动：请先按 Esc 结束取点。</source>
+        <translation>Picking spots, cannot start: end picking with Esc first.</translation>
+    </message>
+    <message>
+        <source>正在点击，不能取点：请先停止（F8）。</source>
+        <translation>Clicking, cannot pick spots: stop first (F8).</translation>
     </message>
 </context>
 </TS>

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
@@ -103,6 +104,9 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     positionOnlyOverWindow = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 
     setUpRunOptions();
+    // Here, as a button's text sets its shortcut anew.
+    ui->toolButton_pick->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    ui->toolButton_pickMany->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
 }
 
 Widget::~Widget()
@@ -160,8 +164,12 @@ void Widget::hotkeyPressed(Hotkey key)
         on_pushButton_record_clicked();
         return;
     }
-    if (positionOnlyOverWindow && !underMouse())
-        return; // the toolkit does not know where the pointer is: no stale point
+    if (positionOnlyOverWindow && !underMouse()) {
+        // The toolkit does not know where the pointer is: no stale point, but the overlay, which
+        // sees it.
+        startPicking();
+        return;
+    }
     const QPoint position = QCursor::pos();
     ui->lineEdit_addX->setText(QString::number(position.x()));
     ui->lineEdit_addY->setText(QString::number(position.y()));
@@ -283,6 +291,11 @@ void Widget::on_pushButton_6_clicked()
         tellRecording(tr("正在录制，不能启动：请先结束录制（F6）。"));
         return;
     }
+    // The run would click on the overlay, which covers every monitor.
+    if (pickOverlay) {
+        tellRecording(tr("正在取点，不能启动：请先按 Esc 结束取点。"));
+        return;
+    }
     starter->start(runOptions());
     runDisplay->refresh();
 }
@@ -320,6 +333,49 @@ void Widget::on_pushButton_record_clicked()
         stopRecording();
     else
         startRecording();
+}
+
+void Widget::on_toolButton_pick_clicked()
+{
+    startPicking();
+}
+
+void Widget::on_toolButton_pickMany_clicked()
+{
+    pick(PickOverlay::Picks::Many);
+}
+
+void Widget::startPicking()
+{
+    pick(PickOverlay::Picks::One);
+}
+
+void Widget::pick(PickOverlay::Picks picks)
+{
+    if (pickOverlay)
+        return;
+    // A run moves the pointer and clicks all over the overlay.
+    if (runner.clicking()) {
+        tellRecording(tr("正在点击，不能取点：请先停止（F8）。"));
+        return;
+    }
+    tellRecording(QString());
+    pickOverlay = new PickOverlay(picks, this);
+    connect(pickOverlay, &PickOverlay::hovered, this, &Widget::showPosition);
+    connect(pickOverlay, &PickOverlay::picked, this, [this](QPoint position) {
+        ui->lineEdit_addX->setText(QString::number(position.x()));
+        ui->lineEdit_addY->setText(QString::number(position.y()));
+        if (pickOverlay->picks() == PickOverlay::Picks::Many)
+            on_pushButton_4_clicked();
+    });
+    connect(pickOverlay, &PickOverlay::finished, this, [this] {
+        pickOverlay->deleteLater();
+        pickOverlay = nullptr;
+        activateWindow();
+        resumeReadOut();
+    });
+    posTimer->stop(); // the overlay tells where the pointer is
+    pickOverlay->show();
 }
 
 void Widget::startRecording()
@@ -427,6 +483,10 @@ void Widget::on_tableWidget_itemChanged(QTableWidgetItem *item)
 
 void Widget::showCursorPosition()
 {
+    if (pickOverlay) {
+        posTimer->stop(); // the overlay tells, also where the toolkit cannot see the pointer
+        return;
+    }
     if (positionOnlyOverWindow && !underMouse()) {
         // Elsewhere the toolkit would give the last position it saw, as if it were current.
         for (QLineEdit *field : {ui->lineEdit_x, ui->lineEdit_y})
@@ -436,12 +496,17 @@ void Widget::showCursorPosition()
         return;
     }
     const QPoint position = QCursor::pos();
-    showNumber(ui->lineEdit_x, position.x());
-    showNumber(ui->lineEdit_y, position.y());
+    showPosition(position);
     // A resting pointer wakes nothing until it moves again.
     if (readOutFollowsMotion && position == shownPosition)
         posTimer->stop();
     shownPosition = position;
+}
+
+void Widget::showPosition(QPoint position)
+{
+    showNumber(ui->lineEdit_x, position.x());
+    showNumber(ui->lineEdit_y, position.y());
 }
 
 void Widget::commitOpenEdit()

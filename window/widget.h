@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "pickoverlay.h"
 #include "platform/clickrecorder.h"
 #include "platform/hotkeys.h"
 #include "points/pointlist.h"
@@ -8,6 +9,7 @@
 #include "run/recording.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -60,8 +62,14 @@ public:
     bool isRecording() const { return recording.has_value(); }
 
     // A global hotkey: F8 does what the Stop button does; F7 puts the pointer's position into
-    // the x and y fields and then does what the Add button does; F6 does what Record does.
+    // the x and y fields and then does what the Add button does (where the toolkit cannot tell
+    // the pointer's position, it starts picking instead); F6 does what Record does.
     void hotkeyPressed(Hotkey key);
+    // Opens the pick overlay, whose next left click puts its position into the x and y fields:
+    // what 取点 does.
+    void startPicking();
+    bool isPicking() const { return !pickOverlay.isNull(); }
+
     // Names the hotkeys in the buttons' tooltips, with the reasons of those not available.
     void showHotkeys(const QStringList &unavailable);
 
@@ -90,6 +98,8 @@ private slots:
     void on_pushButton_save_clicked();   // Export
     void on_pushButton_import_clicked(); // Import
     void on_pushButton_record_clicked(); // Record, or end the recording
+    void on_toolButton_pick_clicked();
+    void on_toolButton_pickMany_clicked();
 
 private:
     // A cell edit. Connected by hand: the table's object name is tableWidget_Note, so wiring by
@@ -108,6 +118,8 @@ private:
     void setUpRunOptions();
     void saveRunOptions() const;
     void showRemaining();
+    void pick(PickOverlay::Picks picks);
+    void showPosition(QPoint position);
 
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
@@ -130,6 +142,7 @@ private:
 
     DesktopLayout desktop; // the monitors, as runs and recording map them
     ClickRecorderFactory recorderFactory;
+    QPointer<PickOverlay> pickOverlay; // while the user picks spots
     std::optional<Recording> recording;
     struct ReceivedPress
     {

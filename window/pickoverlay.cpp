@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+#include "pickoverlay.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <optional>
+
+namespace {
+
+QPoint localPosition(const QMouseEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return event->position().toPoint();
+#else
+    return event->pos();
+#endif
+}
+
+// One monitor's part of the overlay: it fills the monitor, so a position on it is the monitor's
+// corner plus the position in it. Where the toolkit places windows itself (X11, Windows) that is
+// the event's global position too; on Wayland a window does not know where it is.
+class PickSurface : public QWidget
+{
+public:
+    PickSurface(PickOverlay &overlay, QScreen *screen) : overlay(overlay), screen(screen)
+    {
+        setObjectName(QStringLiteral("pickSurface"));
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setMouseTracking(true);
+        setCursor(Qt::CrossCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setWindowTitle(PickOverlay::tr("取点"));
+        hint = overlay.picks() == PickOverlay::Picks::One
+                   ? PickOverlay::tr("单击要点击的位置，填入 x 和 y。Esc 或右键取消。")
+                   : PickOverlay::tr("每次单击添加一个点，使用输入的延时和备注。Esc 或右键结束。");
+        create();
+        windowHandle()->setScreen(screen);
+        setGeometry(screen->geometry());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), QColor(0, 0, 0, 70));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setPen(Qt::white);
+        const QRect hintArea = hintRect();
+        painter.fillRect(hintArea, QColor(0, 0, 0, 160));
+        painter.drawText(hintArea, Qt::AlignCenter, hint);
+        if (!pointer)
+            return;
+        painter.setPen(QColor(255, 64, 64));
+        painter.drawLine(0, pointer->y(), width() - 1, pointer->y());
+        painter.drawLine(pointer->x(), 0, pointer->x(), height() - 1);
+        const QRect label = labelRect(*pointer);
+        painter.fillRect(label, QColor(0, 0, 0, 200));
+        painter.setPen(Qt::white);
+        painter.drawText(label, Qt::AlignCenter, positionText(*pointer));
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        follow(localPosition(event));
+        overlay.hover(desktopPosition(*pointer));
+    }
+
+    void leaveEvent(QEvent *) override
+    {
+        if (pointer)
+            update(crosshair(*pointer));
+        pointer.reset();
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        follow(localPosition(event));
+        // Nothing happens until the button comes up again: a window behind the overlay, once it
+        // has gone, must not get a release without its press.
+        pressed = event->button();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != pressed)
+            return;
+        pressed = Qt::NoButton;
+        if (event->button() == Qt::RightButton)
+            overlay.end();
+        else if (event->button() == Qt::LeftButton)
+            overlay.pick(desktopPosition(localPosition(event)));
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            overlay.end();
+    }
+
+private:
+    QPoint desktopPosition(QPoint local) const { return screen->geometry().topLeft() + local; }
+
+    QString positionText(QPoint local) const
+    {
+        const QPoint position = desktopPosition(local);
+        return QStringLiteral("%1, %2").arg(position.x()).arg(position.y());
+    }
+
+    QRect hintRect() const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        const QSize size = metrics.size(0, hint) + QSize(24, 12);
+        return QRect(QPoint((width() - size.width()) / 2, 24), size);
+    }
+
+    // Beside the pointer, and inside the monitor near its edges.
+    QRect labelRect(QPoint local) const
+    {
+        const QSize size = fontMetrics().size(0, positionText(local)) + QSize(12, 6);
+        QRect label(local + QPoint(16, 16), size);
+        if (label.right() >= width())
+            label.moveRight(local.x() - 16);
+        if (label.bottom() >= height())
+            label.moveBottom(local.y() - 16);
+        return label;
+    }
+
+    QRegion crosshair(QPoint local) const
+    {
+        return QRegion(0, local.y(), width(), 1) + QRegion(local.x(), 0, 1, height()) +
+               labelRect(local).adjusted(-1, -1, 1, 1);
+    }
+
+    // Repaints only where the crosshair was and is: the whole monitor would cost a 4K screen
+    // some milliseconds at every move.
+    void follow(QPoint local)
+    {
+        QRegion changed = crosshair(local);
+        if (pointer)
+            changed += crosshair(*pointer);
+        pointer = local;
+        update(changed);
+    }
+
+    PickOverlay &overlay;
+    QScreen *screen;
+    QString hint;
+    std::optional<QPoint> pointer; // where it is over this surface
+    Qt::MouseButton pressed = Qt::NoButton;
+};
+
+} // namespace
+
+PickOverlay::PickOverlay(Picks picks, QObject *parent) : QObject(parent), kind(picks) {}
+
+PickOverlay::~PickOverlay() = default;
+
+void PickOverlay::show()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *const underPointer = QGuiApplication::screenAt(QCursor::pos());
+    for (QScreen *screen : screens) {
+        surfaces.push_back(std::make_unique<PickSurface>(*this, screen));
+        surfaces.back()->showFullScreen();
+    }
+    // The keyboard, for Esc, goes to the monitor the user is looking at.
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        if (screens[int(i)] == underPointer || (!underPointer && i == 0)) {
+            surfaces[i]->activateWindow();
+            surfaces[i]->setFocus();
+        }
+    }
+}
+
+void PickOverlay::hover(QPoint position)
+{
+    emit hovered(position);
+}
+
+void PickOverlay::pick(QPoint position)
+{
+    emit picked(position);
+    if (kind == Picks::One)
+        end();
+}
+
+void PickOverlay::end()
+{
+    if (surfaces.empty())
+        return;
+    // The event that ends it is still being delivered to one of them.
+    for (std::unique_ptr<QWidget> &surface : surfaces) {
+        surface->hide();
+        surface.release()->deleteLater();
+    }
+    surfaces.clear();
+    emit finished();
+}
