@@ -16,6 +16,8 @@ private slots:
     void pointsAreClickedWhereTheReadOutPointed_data();
     void pointsAreClickedWhereTheReadOutPointed();
     void aRunFollowsMonitorsThatChange();
+    void pickedSpotsAreClickedExactly_data();
+    void pickedSpotsAreClickedExactly();
 };
 
 namespace {
@@ -63,6 +65,20 @@ bool setMonitors(const XvfbServer &server, const QVector<Monitor> &monitors)
             return false;
     }
     return true;
+}
+
+// The server's monitors, and the dpi its X resources give, when not 0.
+bool setDesktop(const XvfbServer &server, const QVector<Monitor> &monitors, int dpi)
+{
+    // The server keeps the resource after xrdb disconnects because it runs with -noreset.
+    return setMonitors(server, monitors) &&
+           (!dpi || runClient(server, "xrdb", {"-nocpp", "-merge"},
+                              QByteArray("Xft.dpi: ") + QByteArray::number(dpi) + '\n'));
+}
+
+QString pointText(QPoint point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
 }
 
 } // namespace
@@ -131,11 +147,7 @@ void TestDesktops::pointsAreClickedWhereTheReadOutPointed()
     XvfbServer server(screen);
     QString error;
     QVERIFY2(server.start(&error), qPrintable(error));
-    QVERIFY(setMonitors(server, monitors));
-    // The server keeps the resource after xrdb disconnects because it runs with -noreset.
-    if (dpi)
-        QVERIFY(runClient(server, "xrdb", {"-nocpp", "-merge"},
-                          QByteArray("Xft.dpi: ") + QByteArray::number(dpi) + '\n'));
+    QVERIFY(setDesktop(server, monitors, dpi));
     ObservedClicks observed;
     QVERIFY2(observed.start(server, &error), qPrintable(error));
 
@@ -171,11 +183,8 @@ void TestDesktops::pointsAreClickedWhereTheReadOutPointed()
     for (int i = 0; i < spots.size(); ++i) {
         const QPoint miss = landed[typed.size() + i] - spots[i];
         QVERIFY2(std::abs(miss.x()) <= scale / 2 && std::abs(miss.y()) <= scale / 2,
-                 qPrintable(QStringLiteral("F7 at (%1, %2) was clicked at (%3, %4)")
-                                .arg(spots[i].x())
-                                .arg(spots[i].y())
-                                .arg(landed[typed.size() + i].x())
-                                .arg(landed[typed.size() + i].y())));
+                 qPrintable(QStringLiteral("F7 at %1 was clicked at %2")
+                                .arg(pointText(spots[i]), pointText(landed[typed.size() + i]))));
     }
     QVERIFY(program.terminate());
 }
@@ -209,6 +218,99 @@ void TestDesktops::aRunFollowsMonitorsThatChange()
     const QVector<QPoint> landed = observed.positions();
     for (int i = landed.indexOf(QPoint(1720, 1000)); i < landed.size(); ++i)
         QCOMPARE(landed[i], QPoint(1720, 1000));
+    QVERIFY(program.terminate());
+}
+
+void TestDesktops::pickedSpotsAreClickedExactly_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QVector<Monitor>>("monitors");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QByteArray>("scaleFactor");
+    QTest::addColumn<bool>("needsQt6");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QVector<QPoint>>("spots"); // device pixels, clicked on the overlay
+
+    const QVector<Monitor> rightPrimary = {{"L", QRect(0, 0, 1280, 1024), false},
+                                           {"R", QRect(1280, 0, 1920, 1080), true}};
+    const QVector<QPoint> corners = {{0, 0}, {1279, 1023}, {1280, 0}, {3199, 1079}, {640, 900}};
+    QTest::newRow("two monitors") << QSize(3200, 1080) << rightPrimary << 0 << QByteArray() << false
+                                  << 1.0 << corners;
+    QTest::newRow("two monitors at 192 dpi")
+        << QSize(3200, 1080) << rightPrimary << 192 << QByteArray() << true << 2.0 << corners;
+    QTest::newRow("QT_SCALE_FACTOR=2")
+        << QSize(1920, 1080) << QVector<Monitor>() << 0 << QByteArray("2") << false << 2.0
+        << QVector<QPoint>{{0, 0}, {1919, 1079}, {1001, 333}};
+}
+
+// A spot picked on the overlay is the point a run clicks: the first picked alone and added, the
+// rest with the many variant, which adds each with the delay and note fields as they stand.
+void TestDesktops::pickedSpotsAreClickedExactly()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QVector<Monitor>, monitors);
+    QFETCH(int, dpi);
+    QFETCH(QByteArray, scaleFactor);
+    QFETCH(bool, needsQt6);
+    QFETCH(double, scale);
+    QFETCH(QVector<QPoint>, spots);
+    if (needsQt6 && QT_VERSION_MAJOR < 6)
+        QSKIP("Qt 5 neither scales by Xft.dpi nor sees RandR monitors");
+
+    XvfbServer server(screen);
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QVERIFY(setDesktop(server, monitors, dpi));
+    ObservedClicks observed;
+    QVERIFY2(observed.start(server, &error), qPrintable(error));
+    ProgramDriver program(server);
+    QProcessEnvironment environment;
+    if (!scaleFactor.isEmpty())
+        environment.insert("QT_SCALE_FACTOR", scaleFactor);
+    QVERIFY(program.start(environment));
+    QVERIFY(program.xdotool({"windowmove", program.windowId(), "20000", "20000"}));
+    QVERIFY(program.pressKeys({"Tab"}));
+    // The delay and note the picked points take.
+    QVERIFY(program.addPoint({"1", "1", "20", "picked"}));
+    QTRY_COMPARE_WITH_TIMEOUT(program.savedPoints(), 1, 10000);
+
+    const auto clickOnOverlay = [&](QPoint spot) {
+        return program.xdotool(
+                   {"mousemove", "--sync", QString::number(spot.x()), QString::number(spot.y())}) &&
+               program.xdotool({"click", "1"});
+    };
+    QVERIFY(program.pressKeys({"ctrl+p"}));
+    QTRY_VERIFY_WITH_TIMEOUT(program.windowShown("取点"), 10000);
+    QVERIFY(clickOnOverlay(spots[0]));
+    QTRY_VERIFY_WITH_TIMEOUT(!program.windowShown("取点"), 10000);
+    // Add, seven controls on from the x field, and back.
+    QVERIFY(program.pressKeys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+    QVERIFY(program.pressKeys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+                               "shift+Tab", "shift+Tab"}));
+    QTRY_COMPARE_WITH_TIMEOUT(program.savedPoints(), 2, 10000);
+
+    QVERIFY(program.pressKeys({"ctrl+shift+p"}));
+    QTRY_VERIFY_WITH_TIMEOUT(program.windowShown("取点"), 10000);
+    for (int i = 1; i < spots.size(); ++i) {
+        QVERIFY(clickOnOverlay(spots[i]));
+        QTRY_COMPARE_WITH_TIMEOUT(program.savedPoints(), 2 + i, 10000);
+    }
+    QVERIFY(program.pressKeys({"Escape"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!program.windowShown("取点"), 10000);
+
+    const int picks = observed.count(); // the observer saw the clicks on the overlay too
+    QCOMPARE(picks, spots.size());
+    QVERIFY(program.pressStart());
+    QTRY_VERIFY_WITH_TIMEOUT(observed.count() >= picks + 1 + spots.size(), 20000);
+    QVERIFY(program.pressKeys({"F8"}));
+    const QVector<QPoint> landed = observed.positions().mid(picks + 1, spots.size());
+    // A position spans `scale` device pixels: the click is on the spot or, at 200 %, next to it.
+    for (int i = 0; i < spots.size(); ++i) {
+        const QPoint miss = landed[i] - spots[i];
+        QVERIFY2(std::abs(miss.x()) <= scale / 2 && std::abs(miss.y()) <= scale / 2,
+                 qPrintable(QStringLiteral("picked at %1, clicked at %2")
+                                .arg(pointText(spots[i]), pointText(landed[i]))));
+    }
     QVERIFY(program.terminate());
 }
 
