@@ -10,16 +10,26 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
 #include <optional>
 
 namespace {
 
-QPoint localPosition(const QMouseEvent *event)
+// The pixel under the pointer: the compositor may give a pixel's middle (x.5), which rounding
+// would take to the next one.
+QPoint pixelUnder(QPointF position)
+{
+    return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
+}
+
+// A surface is a window of its own, so its position in the window is its position in it; Qt 5
+// gives that one unrounded only.
+template <typename Event> QPoint localPosition(const Event *event)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return event->position().toPoint();
+    return pixelUnder(event->scenePosition());
 #else
-    return event->pos();
+    return pixelUnder(event->windowPos());
 #endif
 }
 
@@ -74,6 +84,24 @@ protected:
         overlay.hover(desktopPosition(*pointer));
     }
 
+    // On Wayland the pointer's position comes with its entering the surface, which opens right
+    // under it, and no motion follows until the hand moves. An enter after a motion says nothing
+    // new (the toolkit may make one up from its own idea of the pointer).
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void enterEvent(QEnterEvent *event) override
+    {
+        const QPoint local = localPosition(event);
+#else
+    void enterEvent(QEvent *event) override
+    {
+        const QPoint local = localPosition(static_cast<QEnterEvent *>(event));
+#endif
+        if (pointer)
+            return;
+        follow(local);
+        overlay.hover(desktopPosition(local));
+    }
+
     void leaveEvent(QEvent *) override
     {
         if (pointer)
@@ -107,7 +135,10 @@ protected:
     }
 
 private:
-    QPoint desktopPosition(QPoint local) const { return screen->geometry().topLeft() + local; }
+    QPoint desktopPosition(QPoint local) const
+    {
+        return screen->geometry().topLeft() + local;
+    }
 
     QString positionText(QPoint local) const
     {
