@@ -39,6 +39,7 @@ struct DesktopShortcuts
 {
     std::vector<std::string> unavailable;
     std::map<Hotkey, std::string> triggers; // where the desktop names them
+    bool answered = false; // false: nothing works yet, the desktop has still to answer
 };
 
 // Asks the desktop to bind Stop and Capture, on a Wayland session, where the only keys that work

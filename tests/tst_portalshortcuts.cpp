@@ -35,15 +35,8 @@ struct Shortcuts
         return true;
     }
 
-    // Whether the desktop's answer has come: the latest word is no longer the wait.
-    bool answered() const
-    {
-        return !told.empty() &&
-               std::none_of(told.back().unavailable.begin(), told.back().unavailable.end(),
-                            [](const std::string &reason) {
-                                return reason.find("waiting") != std::string::npos;
-                            });
-    }
+    // Whether the desktop's answer has come.
+    bool answered() const { return !told.empty() && told.back().answered; }
 
     QStringList unavailable() const
     {
@@ -86,6 +79,7 @@ void TestPortalShortcuts::bindAsksForStopAndCaptureWithF8AndF7()
     QString error;
     QVERIFY2(shortcuts.start({}, &error), qPrintable(error));
     QVERIFY(!shortcuts.told.empty()); // at once: the tooltips promise nothing yet
+    QVERIFY(!shortcuts.told.front().answered);
     QCOMPARE(shortcuts.told.front().unavailable.size(), size_t(2));
     QTRY_VERIFY(shortcuts.answered());
     QCOMPARE(shortcuts.bus.methods(), (QStringList{"CreateSession", "BindShortcuts"}));

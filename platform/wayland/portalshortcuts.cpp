@@ -65,7 +65,7 @@ PortalShortcuts::PortalShortcuts(QDBusConnection bus, std::function<void(Hotkey)
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     for (const Binding &binding : bindings)
         state.unavailable.push_back(reason(binding.key, "waiting for the desktop's answer"));
-    tell();
+    this->told(state);
 
     // The version tells whether the portal has the interface at all, before a session is asked
     // for.
@@ -217,8 +217,9 @@ void PortalShortcuts::fail(const std::string &why)
     tell();
 }
 
-void PortalShortcuts::tell() const
+void PortalShortcuts::tell()
 {
+    state.answered = true;
     told(state);
 }
 
@@ -229,6 +230,7 @@ listenForDesktopShortcuts(std::function<void(Hotkey)> pressed,
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         DesktopShortcuts none;
+        none.answered = true;
         for (const Binding &binding : bindings)
             none.unavailable.push_back(reason(binding.key, "no session bus"));
         told(none);

@@ -40,7 +40,7 @@ private:
     void takeTriggers(const QDBusArgument &shortcuts);
     // Every key unavailable for `why`.
     void fail(const std::string &why);
-    void tell() const;
+    void tell(); // the desktop has answered
 
     PortalRequests requests;
     std::function<void(Hotkey)> pressed;
