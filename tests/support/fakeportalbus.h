@@ -54,11 +54,11 @@ public:
             *error = "cannot start dbus-daemon: " + daemon.errorString();
             return false;
         }
-        address = QString::fromLatin1(daemon.readLine()).trimmed();
+        busAddress = QString::fromLatin1(daemon.readLine()).trimmed();
         if (!withPortal)
             return true;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
         portal.setProcessEnvironment(environment);
         portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         portal.start("/usr/bin/python3",
@@ -77,19 +77,22 @@ public:
         if (!connectionName.isEmpty())
             QDBusConnection::disconnectFromBus(connectionName);
         connectionName = QStringLiteral("portal%1").arg(++connections);
-        return QDBusConnection::connectToBus(address, connectionName);
+        return QDBusConnection::connectToBus(busAddress, connectionName);
     }
 
     // Calls a method of the stand-in's test interface, org.clicker.FakePortal, and waits for it.
     bool control(const QString &method, const QList<QVariant> &arguments = {})
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(address, controlName);
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress, controlName);
         QDBusMessage message = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop",
                                                               "/org/freedesktop/portal/desktop",
                                                               "org.clicker.FakePortal", method);
         message.setArguments(arguments);
         return bus.call(message, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
     }
+
+    // The bus's address, for DBUS_SESSION_BUS_ADDRESS.
+    QString address() const { return busAddress; }
 
     // The calls the stand-in got, in order.
     QVector<QJsonObject> calls() const
@@ -115,7 +118,7 @@ public:
 private:
     QProcess daemon;
     QProcess portal;
-    QString address;
+    QString busAddress;
     QString connectionName;
     int connections = 0;
     const QString controlName = QStringLiteral("fakeportal control");
