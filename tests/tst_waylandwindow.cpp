@@ -61,6 +61,12 @@ void TestWaylandWindow::readOutAndF7OnlyOverTheWindow()
     QTRY_COMPARE(x->text(), QStringLiteral("此处不可用"));
     window.hotkeyPressed(Hotkey::CapturePointer); // and elsewhere adds no stale one
     QCOMPARE(table->rowCount(), 1);
+    QVERIFY(window.isPicking()); // but lets the user pick the spot
+
+    // The tooltip promises what the key does here.
+    window.showHotkeys({});
+    const QString addTip = window.findChild<QPushButton *>("pushButton_4")->toolTip();
+    QVERIFY2(addTip.contains("按 F7 在屏幕上选取一个位置"), qPrintable(addTip));
 }
 
 // The compositor comes first: Qt's wayland plugin connects when the application starts.

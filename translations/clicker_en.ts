@@ -520,5 +520,9 @@ Hotkeys not available: </translation>
         <source>录制在其他窗口中的点击，连同点击之间的间隔；%1 开始或结束，在任何窗口中可用</source>
         <translation>Record clicks in other windows, with the time between them; %1 starts or ends it from any window</translation>
     </message>
+    <message>
+        <source>添加输入的点；在任何窗口中按 %1 在屏幕上选取一个位置</source>
+        <translation>Add the point entered; %1 in any window lets you pick a spot on the screen</translation>
+    </message>
 </context>
 </TS>

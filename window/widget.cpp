@@ -197,11 +197,13 @@ void Widget::showHotkeys(const QStringList &unavailable, const QMap<Hotkey, QStr
     ui->pushButton_7->setToolTip(
         (stopKey ? tr("停止所有点击（%1，在任何窗口中可用）").arg(stop) : tr("停止所有点击")) +
         notAvailable);
-    ui->pushButton_4->setToolTip((works("F7")
-                                      ? tr("添加输入的点；在任何窗口中按 %1 添加鼠标当前的位置")
-                                            .arg(name(Hotkey::CapturePointer, "F7"))
-                                      : tr("添加输入的点")) +
-                                 notAvailable);
+    // Where the pointer cannot be read outside the window, the key starts picking.
+    const QString captureTip = positionOnlyOverWindow
+                                   ? tr("添加输入的点；在任何窗口中按 %1 在屏幕上选取一个位置")
+                                   : tr("添加输入的点；在任何窗口中按 %1 添加鼠标当前的位置");
+    ui->pushButton_4->setToolTip(
+        (works("F7") ? captureTip.arg(name(Hotkey::CapturePointer, "F7")) : tr("添加输入的点")) +
+        notAvailable);
     ui->pushButton_record->setToolTip(
         (works("F6") ? tr("录制在其他窗口中的点击，连同点击之间的间隔；%1 开始或结束，"
                           "在任何窗口中可用")
