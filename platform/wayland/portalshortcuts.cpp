@@ -107,7 +107,7 @@ void PortalShortcuts::sessionCreated(const PortalRequests::Answer &answer)
     const QVariant handle = answer.results.value(QStringLiteral("session_handle"));
     session = handle.userType() == qMetaTypeId<QDBusObjectPath>()
                   ? handle.value<QDBusObjectPath>().path()
-                  : handle.toString(); // as portals before 1.17 give it
+                  : handle.toString(); // as some portal versions give it
     if (answer.response != 0 || session.isEmpty()) {
         session.clear();
         fail("the desktop portal did not open a shortcuts session");
