@@ -21,6 +21,19 @@
 
 namespace {
 
+// Names the hotkeys in the window's tooltips, and those not available, when `print`, on stderr.
+void showHotkeys(Widget &window, const std::vector<std::string> &unavailable,
+                 const QMap<Hotkey, QString> &keys, bool print)
+{
+    QStringList reasons;
+    for (const std::string &reason : unavailable) {
+        if (print)
+            std::fprintf(stderr, "Hotkey not available: %s\n", reason.c_str());
+        reasons.append(QString::fromStdString(reason));
+    }
+    window.showHotkeys(reasons, keys);
+}
+
 int showWindow(const QString &file)
 {
     std::string mouseError;
@@ -33,24 +46,34 @@ int showWindow(const QString &file)
 
     Widget window(*mouse);
     window.setClickRecorder(recordClicks);
-    std::vector<std::string> unavailable;
+    // Native Wayland windows get no keys grabbed on XWayland unless an X11 window has the focus:
+    // there the desktop binds Stop and Capture, if it has the GlobalShortcuts portal.
+    const bool nativeWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const auto pressed = [&window](Hotkey key) {
+        QMetaObject::invokeMethod(
+            &window, [&window, key] { window.hotkeyPressed(key); }, Qt::QueuedConnection);
+    };
     // Declared after the window, as the motion watch below: they end, and nothing more can
     // arrive from them, before the window goes.
-    const std::unique_ptr<HotkeyListener> hotkeys = listenForHotkeys(
-        [&window](Hotkey key) {
-            QMetaObject::invokeMethod(
-                &window, [&window, key] { window.hotkeyPressed(key); }, Qt::QueuedConnection);
-        },
-        unavailable);
-    QStringList unavailableKeys;
-    for (const std::string &reason : unavailable) {
-        std::fprintf(stderr, "Hotkey not available: %s\n", reason.c_str());
-        unavailableKeys.append(QString::fromStdString(reason));
+    std::unique_ptr<HotkeyListener> hotkeys;
+    if (nativeWayland) {
+        hotkeys = listenForDesktopShortcuts(pressed, [&window](const DesktopShortcuts &shortcuts) {
+            std::vector<std::string> unavailable = shortcuts.unavailable;
+            unavailable.push_back(std::string(hotkeyName(Hotkey::Record)) +
+                                  ": not bound on Wayland, where the desktop binds only "
+                                  "Stop and Capture");
+            QMap<Hotkey, QString> keys;
+            for (const auto &[key, name] : shortcuts.triggers)
+                keys.insert(key, QString::fromStdString(name));
+            showHotkeys(window, unavailable, keys, shortcuts.answered);
+        });
+    } else {
+        std::vector<std::string> unavailable;
+        hotkeys = listenForHotkeys(pressed, unavailable);
+        showHotkeys(window, unavailable, {}, true);
     }
-    window.showHotkeys(unavailableKeys);
     // The X11 watch sees no motion over native Wayland windows, the program's own included: there
     // the read-out polls while the pointer is over the window.
-    const bool nativeWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     const std::unique_ptr<PointerMotionWatch> motion =
         nativeWayland ? nullptr : watchPointerMotion([&window] { window.pointerMoved(); });
     if (motion)

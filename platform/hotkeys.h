@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,3 +31,21 @@ public:
 // that says why; the listener is null when none could be taken.
 std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pressed,
                                                  std::vector<std::string> &unavailable);
+
+// What the desktop has said about the keys it binds for the program: the keys that do not work,
+// each with a line that says why as `unavailable` above, and the keys that do as the desktop
+// names them (the user may have set others than F7 and F8 in its settings).
+struct DesktopShortcuts
+{
+    std::vector<std::string> unavailable;
+    std::map<Hotkey, std::string> triggers; // where the desktop names them
+    bool answered = false; // false: nothing works yet, the desktop has still to answer
+};
+
+// Asks the desktop to bind Stop and Capture, on a Wayland session, where the only keys that work
+// whichever window has the focus are those the desktop binds. The answers come later, on this
+// thread: `told` gets what is known, at once and every time it changes, and `pressed` every
+// press. Null where the system has no such way (Windows).
+std::unique_ptr<HotkeyListener>
+listenForDesktopShortcuts(std::function<void(Hotkey)> pressed,
+                          std::function<void(const DesktopShortcuts &)> told);

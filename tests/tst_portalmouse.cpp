@@ -1,64 +1,33 @@
 // SPDX-License-Identifier: MIT
+#include "fakeportalbus.h"
 #include "platform/wayland/portalmouse.h"
 
-#include <QDBusConnection>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-// A private session bus with the stand-in portal on it, and the portal mouse on that bus.
+// The stand-in portal on a private session bus, and the portal mouse on that bus.
 struct Portal
 {
-    ~Portal()
-    {
-        mouse.reset();
-        QDBusConnection::disconnectFromBus(connectionName);
-        for (QProcess *process : {&portal, &daemon}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                process->waitForFinished();
-            }
-        }
-    }
+    ~Portal() { mouse.reset(); }
 
     // False with the reason when the bus or the stand-in could not start.
     bool start(const QStringList &portalArguments, QString *error)
     {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!daemon.waitForReadyRead(10000)) {
-            *error = "cannot start dbus-daemon: " + daemon.errorString();
-            return false;
-        }
-        address = QString::fromLatin1(daemon.readLine()).trimmed();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
-        portal.setProcessEnvironment(environment);
-        portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        portal.start("/usr/bin/python3",
-                     QStringList{FAKEPORTAL_PATH, dir.filePath("calls")} + portalArguments);
-        if (!portal.waitForReadyRead(10000) || portal.readLine().trimmed() != "ready") {
-            *error = "the stand-in portal did not start";
-            return false;
-        }
-        return connect(error);
+        return bus.start(portalArguments, error) && connect(error);
     }
 
     // A new mouse on its own connection, as a program started again would have.
     bool connect(QString *error)
     {
         mouse.reset();
-        QDBusConnection::disconnectFromBus(connectionName);
-        connectionName = QStringLiteral("portal%1").arg(++connections);
-        QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName);
-        if (!bus.isConnected()) {
+        const QDBusConnection connection = bus.connect();
+        if (!connection.isConnected()) {
             *error = "cannot connect to the private bus";
             return false;
         }
-        mouse = std::make_unique<PortalMouse>(bus, dir.filePath("state/clicker/token"));
+        mouse = std::make_unique<PortalMouse>(connection, bus.dir.filePath("state/clicker/token"));
         return true;
     }
 
@@ -74,31 +43,10 @@ struct Portal
         return QTest::qWaitFor([&] { return answered; }, 10000);
     }
 
-    // The calls the stand-in got, in order.
-    QVector<QJsonObject> calls() const
-    {
-        QVector<QJsonObject> list;
-        QFile file(dir.filePath("calls"));
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (!line.isEmpty())
-                    list.append(QJsonDocument::fromJson(line).object());
-        return list;
-    }
-    QStringList methods() const
-    {
-        QStringList names;
-        for (const QJsonObject &call : calls())
-            names.append(call["method"].toString());
-        return names;
-    }
+    QVector<QJsonObject> calls() const { return bus.calls(); }
+    QStringList methods() const { return bus.methods(); }
 
-    QTemporaryDir dir;
-    QProcess daemon;
-    QProcess portal;
-    QString address;
-    QString connectionName;
-    int connections = 0;
+    FakePortalBus bus;
     std::unique_ptr<PortalMouse> mouse;
 };
 
@@ -219,7 +167,7 @@ void TestPortalMouse::restoreTokenIsKeptForTheNextStart()
     const QJsonObject devices = portal.calls()[6]["args"].toArray()[1].toObject();
     QCOMPARE(devices["restore_token"].toString(), QString("restore-1"));
     QCOMPARE(devices["persist_mode"].toInt(), 2);
-    QFile kept(portal.dir.filePath("state/clicker/token"));
+    QFile kept(portal.bus.dir.filePath("state/clicker/token"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("restore-2")); // the newest token replaces the old
     QCOMPARE(kept.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
@@ -239,7 +187,7 @@ void TestPortalMouse::refusalIsReported()
     QVERIFY(!portal.mouse->prepared());
     portal.mouse->clickAt(10, 10); // nothing to click with: no call
     QCOMPARE(portal.methods(), session);
-    QVERIFY(!QFile::exists(portal.dir.filePath("state/clicker/token")));
+    QVERIFY(!QFile::exists(portal.bus.dir.filePath("state/clicker/token")));
 }
 
 QTEST_GUILESS_MAIN(TestPortalMouse)

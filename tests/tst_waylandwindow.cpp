@@ -89,6 +89,11 @@ void TestWaylandWindow::readOutAndF7OnlyOverTheWindow()
     QTRY_COMPARE(pickSurfaces().size(), 2);
     QTest::keyClick(pickSurfaces().first(), Qt::Key_Escape);
     QTRY_VERIFY(pickSurfaces().isEmpty());
+
+    // The tooltip promises what the key does here.
+    window.showHotkeys({});
+    const QString addTip = window.findChild<QPushButton *>("pushButton_4")->toolTip();
+    QVERIFY2(addTip.contains("按 F7 在屏幕上选取一个位置"), qPrintable(addTip));
 }
 
 // The overlay covers both outputs, one of them at 200 %. A click on it through the compositor

@@ -134,6 +134,7 @@ private slots:
     void hotkeysCaptureThePointerAndStopRuns();
     void tooltipsPromiseOnlyTheHotkeysThatWork_data();
     void tooltipsPromiseOnlyTheHotkeysThatWork();
+    void tooltipsNameTheKeysTheDesktopBinds();
     void importAppendsConvertedNumbers();
     void dialogsAskWithTheirCaptionsAndFilter();
     void failuresAreShownNamingTheFile();
@@ -490,6 +491,25 @@ void TestWidget::tooltipsPromiseOnlyTheHotkeysThatWork()
         for (const QString &tip : {addTip, startTip, stopTip})
             QVERIFY2(tip.contains(reason), qPrintable(tip));
     }
+}
+
+// The user may have set other keys in the desktop's settings; a later word replaces the first.
+void TestWidget::tooltipsNameTheKeysTheDesktopBinds()
+{
+    Rig rig;
+    rig.window->showHotkeys(
+        {"F7: waiting for the desktop's answer", "F8: waiting for the desktop's answer"});
+    QVERIFY(!rig.button("pushButton_7")->toolTip().contains("在任何窗口中可用"));
+    rig.window->showHotkeys({"F6: not bound"}, {{Hotkey::StopRuns, "Ctrl+Alt+S"}});
+    const QString addTip = rig.button("pushButton_4")->toolTip();
+    const QString startTip = rig.button("pushButton_6")->toolTip();
+    const QString stopTip = rig.button("pushButton_7")->toolTip();
+    QVERIFY2(addTip.contains("按 F7"), qPrintable(addTip));
+    QVERIFY2(startTip.contains("按 Ctrl+Alt+S 停止"), qPrintable(startTip));
+    QVERIFY2(stopTip.contains("Ctrl+Alt+S，在任何窗口中可用"), qPrintable(stopTip));
+    QVERIFY(!stopTip.contains("F8"));
+    QVERIFY(!stopTip.contains("waiting"));
+    QVERIFY(!rig.button("pushButton_record")->toolTip().contains("F6 开始"));
 }
 
 void TestWidget::importAppendsConvertedNumbers()

@@ -118,6 +118,17 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>PortalShortcuts</name>
+    <message>
+        <source>停止所有点击</source>
+        <translation>Stop all clicking</translation>
+    </message>
+    <message>
+        <source>选取一个位置作为点击点</source>
+        <translation>Pick a spot as a click point</translation>
+    </message>
+</context>
+<context>
     <name>RemainingText</name>
     <message numerus="yes">
         <source>%n 轮</source>
@@ -389,32 +400,16 @@ Hotkeys not available: </translation>
         <translation>; </translation>
     </message>
     <message>
-        <source>开始点击；在任何窗口中按 F8 停止</source>
-        <translation>Start clicking; F8 stops it from any window</translation>
-    </message>
-    <message>
         <source>开始点击</source>
         <translation>Start clicking</translation>
-    </message>
-    <message>
-        <source>停止所有点击（F8，在任何窗口中可用）</source>
-        <translation>Stop all clicking (F8, from any window)</translation>
     </message>
     <message>
         <source>停止所有点击</source>
         <translation>Stop all clicking</translation>
     </message>
     <message>
-        <source>添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置</source>
-        <translation>Add the point entered; F7 in any window adds where the mouse is</translation>
-    </message>
-    <message>
         <source>添加输入的点</source>
         <translation>Add the point entered</translation>
-    </message>
-    <message>
-        <source>录制在其他窗口中的点击，连同点击之间的间隔；F6 开始或结束，在任何窗口中可用</source>
-        <translation>Record clicks in other windows, with the time between them; F6 starts or ends it from any window</translation>
     </message>
     <message>
         <source>录制在其他窗口中的点击，连同点击之间的间隔</source>
@@ -508,6 +503,26 @@ Hotkeys not available: </translation>
     <message>
         <source>正在点击，不能取点：请先停止（F8）。</source>
         <translation>Clicking, cannot pick spots: stop first (F8).</translation>
+    </message>
+    <message>
+        <source>开始点击；在任何窗口中按 %1 停止</source>
+        <translation>Start clicking; %1 stops it from any window</translation>
+    </message>
+    <message>
+        <source>停止所有点击（%1，在任何窗口中可用）</source>
+        <translation>Stop all clicking (%1, from any window)</translation>
+    </message>
+    <message>
+        <source>添加输入的点；在任何窗口中按 %1 添加鼠标当前的位置</source>
+        <translation>Add the point entered; %1 in any window adds where the mouse is</translation>
+    </message>
+    <message>
+        <source>录制在其他窗口中的点击，连同点击之间的间隔；%1 开始或结束，在任何窗口中可用</source>
+        <translation>Record clicks in other windows, with the time between them; %1 starts or ends it from any window</translation>
+    </message>
+    <message>
+        <source>添加输入的点；在任何窗口中按 %1 在屏幕上选取一个位置</source>
+        <translation>Add the point entered; %1 in any window lets you pick a spot on the screen</translation>
     </message>
 </context>
 </TS>

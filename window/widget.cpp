@@ -176,7 +176,7 @@ void Widget::hotkeyPressed(Hotkey key)
     on_pushButton_4_clicked();
 }
 
-void Widget::showHotkeys(const QStringList &unavailable)
+void Widget::showHotkeys(const QStringList &unavailable, const QMap<Hotkey, QString> &keys)
 {
     // A reason names its key first ("F8: ..."); the tooltips promise only the keys that work.
     const auto works = [&](const char *key) {
@@ -184,20 +184,30 @@ void Widget::showHotkeys(const QStringList &unavailable)
         return std::none_of(unavailable.begin(), unavailable.end(),
                             [&](const QString &reason) { return reason.startsWith(prefix); });
     };
+    const auto name = [&](Hotkey hotkey, const char *key) {
+        return keys.value(hotkey, QLatin1String(key));
+    };
     const QString notAvailable =
         unavailable.isEmpty() ? QString() : tr("\n不可用的热键：") + unavailable.join(tr("；"));
     const bool stopKey = works("F8");
+    const QString stop = name(Hotkey::StopRuns, "F8");
     ui->pushButton_6->setToolTip(
-        (stopKey ? tr("开始点击；在任何窗口中按 F8 停止") : tr("开始点击")) + notAvailable);
+        (stopKey ? tr("开始点击；在任何窗口中按 %1 停止").arg(stop) : tr("开始点击")) +
+        notAvailable);
     ui->pushButton_7->setToolTip(
-        (stopKey ? tr("停止所有点击（F8，在任何窗口中可用）") : tr("停止所有点击")) + notAvailable);
-    ui->pushButton_4->setToolTip((works("F7")
-                                      ? tr("添加输入的点；在任何窗口中按 F7 添加鼠标当前的位置")
-                                      : tr("添加输入的点")) +
-                                 notAvailable);
+        (stopKey ? tr("停止所有点击（%1，在任何窗口中可用）").arg(stop) : tr("停止所有点击")) +
+        notAvailable);
+    // Where the pointer cannot be read outside the window, the key starts picking.
+    const QString captureTip = positionOnlyOverWindow
+                                   ? tr("添加输入的点；在任何窗口中按 %1 在屏幕上选取一个位置")
+                                   : tr("添加输入的点；在任何窗口中按 %1 添加鼠标当前的位置");
+    ui->pushButton_4->setToolTip(
+        (works("F7") ? captureTip.arg(name(Hotkey::CapturePointer, "F7")) : tr("添加输入的点")) +
+        notAvailable);
     ui->pushButton_record->setToolTip(
-        (works("F6") ? tr("录制在其他窗口中的点击，连同点击之间的间隔；F6 开始或结束，"
+        (works("F6") ? tr("录制在其他窗口中的点击，连同点击之间的间隔；%1 开始或结束，"
                           "在任何窗口中可用")
+                           .arg(name(Hotkey::Record, "F6"))
                      : tr("录制在其他窗口中的点击，连同点击之间的间隔")) +
         notAvailable);
 }

@@ -8,6 +8,7 @@
 #include "run/clickrunner.h"
 #include "run/recording.h"
 
+#include <QMap>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -70,8 +71,10 @@ public:
     void startPicking();
     bool isPicking() const { return !pickOverlay.isNull(); }
 
-    // Names the hotkeys in the buttons' tooltips, with the reasons of those not available.
-    void showHotkeys(const QStringList &unavailable);
+    // Names the hotkeys in the buttons' tooltips, with the reasons of those not available. A key
+    // the desktop binds is named as in `keys` (the user may have chosen it); the others F6, F7, F8.
+    // Called again when what is known changes.
+    void showHotkeys(const QStringList &unavailable, const QMap<Hotkey, QString> &keys = {});
 
     // From now on the read-out refreshes every 20 ms only while the pointer moves, as told by
     // pointerMoved(), and rests with it, instead of polling all the time.

@@ -5,8 +5,6 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +14,6 @@
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString remoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 const QString screenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
 
@@ -49,15 +45,12 @@ long long squaredDistance(QPoint position, const QRect &rect)
 } // namespace
 
 PortalMouse::PortalMouse(QDBusConnection bus, QString tokenFile)
-    : bus(std::move(bus)), tokenFile(std::move(tokenFile))
+    : bus(bus), tokenFile(std::move(tokenFile)), requests(std::move(bus))
 {}
 
 PortalMouse::~PortalMouse()
 {
-    if (!session.path().isEmpty())
-        bus.send(QDBusMessage::createMethodCall(portalService, session.path(),
-                                                QStringLiteral("org.freedesktop.portal.Session"),
-                                                QStringLiteral("Close")));
+    requests.closeSession(session.path());
 }
 
 QString PortalMouse::defaultTokenFile()
@@ -78,49 +71,32 @@ void PortalMouse::prepare(const PrepareDone &done)
     if (step != Step::Idle)
         return; // already asking
     request(Step::CreateSession, remoteDesktop, QStringLiteral("CreateSession"), {},
-            {{QStringLiteral("session_handle_token"),
-              QStringLiteral("clicker%1").arg(++tokenCounter)}});
+            {{QStringLiteral("session_handle_token"), requests.newToken()}});
 }
 
 void PortalMouse::request(Step next, const QString &interface, const QString &method,
                           QList<QVariant> arguments, QVariantMap options)
 {
     step = next;
-    // The Response comes on a path known in advance: listen there before asking, so that a
-    // quick answer cannot be missed.
-    const QString token = QStringLiteral("clicker%1").arg(++tokenCounter);
-    QString sender = bus.baseService().mid(1);
-    sender.replace('.', '_');
-    requestPath = portalPath + QStringLiteral("/request/") + sender + '/' + token;
-    bus.connect(portalService, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
-                QStringLiteral("Response"), this, SLOT(answered(uint, QVariantMap)));
-    options.insert(QStringLiteral("handle_token"), token);
-    arguments.append(options);
-
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(portalService, portalPath, interface, method);
-    message.setArguments(arguments);
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> reply = *w;
-        if (reply.isError())
-            finish(false, tr("桌面门户出错：%1").arg(reply.error().message()).toStdString());
-    });
+    requests.ask(interface, method, std::move(arguments), std::move(options),
+                 [this](const PortalRequests::Answer &answer) { answered(answer); });
 }
 
-void PortalMouse::answered(uint response, const QVariantMap &results)
+void PortalMouse::answered(const PortalRequests::Answer &answer)
 {
-    bus.disconnect(portalService, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
-                   QStringLiteral("Response"), this, SLOT(answered(uint, QVariantMap)));
-    if (response == 1) {
+    if (!answer.error.isEmpty()) {
+        finish(false, tr("桌面门户出错：%1").arg(answer.error).toStdString());
+        return;
+    }
+    if (answer.response == 1) {
         finish(false, tr("用户拒绝了远程控制请求").toStdString());
         return;
     }
-    if (response != 0) {
+    if (answer.response != 0) {
         finish(false, tr("桌面门户未能建立远程控制会话").toStdString());
         return;
     }
+    const QVariantMap &results = answer.results;
     switch (step) {
     case Step::Idle:
         break;
@@ -186,9 +162,7 @@ void PortalMouse::answered(uint response, const QVariantMap &results)
             std::lock_guard lock(mutex);
             streams = std::move(granted);
         }
-        bus.connect(portalService, sessionHandle().path(),
-                    QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"),
-                    this, SLOT(sessionClosed()));
+        requests.watchSession(sessionHandle().path(), this, SLOT(sessionClosed()));
         started = true;
         finish(true, {});
         break;

@@ -3,6 +3,7 @@
 
 #include "platform/mouse.h"
 #include "points/desktoplayout.h"
+#include "portalrequest.h"
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -42,13 +43,13 @@ public:
     static QString defaultTokenFile();
 
 private slots:
-    void answered(uint response, const QVariantMap &results); // a Request's Response
     void sessionClosed();
 
 private:
     enum class Step { Idle, CreateSession, SelectDevices, SelectSources, Start };
     void request(Step step, const QString &interface, const QString &method,
                  QList<QVariant> arguments, QVariantMap options);
+    void answered(const PortalRequests::Answer &answer);
     void finish(bool granted, const std::string &why);
     QDBusMessage call(const QString &method, const QList<QVariant> &arguments) const;
     // The stream under device pixel (x, y) and the position there in the stream's coordinates.
@@ -60,10 +61,9 @@ private:
 
     QDBusConnection bus;
     QString tokenFile;
+    PortalRequests requests;
     Step step = Step::Idle;
-    QString requestPath; // the Request whose Response is awaited
     std::vector<PrepareDone> waiting;
-    int tokenCounter = 0;
 
     struct Stream
     {

@@ -142,3 +142,10 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pre
         return nullptr;
     return listener;
 }
+
+std::unique_ptr<HotkeyListener>
+listenForDesktopShortcuts(std::function<void(Hotkey)>,
+                          std::function<void(const DesktopShortcuts &)>)
+{
+    return nullptr; // the registered keys work whichever window has the focus
+}

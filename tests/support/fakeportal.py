@@ -1,14 +1,20 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""A stand-in for xdg-desktop-portal's RemoteDesktop and ScreenCast, for the tests.
+"""A stand-in for xdg-desktop-portal's RemoteDesktop, ScreenCast and GlobalShortcuts, for the tests.
 
 Owns org.freedesktop.portal.Desktop on the session bus it is started on, answers every request
 at once through its Request object, and appends each call it gets to LOG as one JSON line:
-{"method": NAME, "args": [...]}.
+{"interface": NAME, "method": NAME, "args": [...]}.
 
     fakeportal.py LOG [--refuse] [--monitor NODE,X,Y,WIDTH,HEIGHT]...
+                      [--no-shortcuts] [--refuse-shortcuts] [--trigger ID=TEXT]...
 
---refuse answers Start as a user who said no (response 1).
+--refuse answers Start as a user who said no (response 1); --refuse-shortcuts answers
+BindShortcuts so. --no-shortcuts leaves GlobalShortcuts out, as a desktop without it.
+--trigger sets the key the user gave a shortcut (the preferred trigger otherwise; an empty
+TEXT: none). The tests drive the desktop's side through org.clicker.FakePortal on the same object:
+Activate(id) sends Activated for every session, SetTrigger(id, text) changes a trigger and sends
+ShortcutsChanged, CloseSessions() closes every shortcuts session.
 """
 import argparse
 import json
@@ -23,6 +29,8 @@ REMOTE_DESKTOP = "org.freedesktop.portal.RemoteDesktop"
 SCREEN_CAST = "org.freedesktop.portal.ScreenCast"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
+GLOBAL_SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+CONTROL = "org.clicker.FakePortal"
 
 
 def plain(value):
@@ -50,25 +58,30 @@ class Session(dbus.service.Object):
     def __init__(self, bus, path, portal):
         super().__init__(bus, path)
         self.portal = portal
+        self.path = path
 
     @dbus.service.method(SESSION, in_signature="", out_signature="")
     def Close(self):
-        self.portal.record("Close", [])
+        self.portal.record(SESSION, "Close", [])
+
+    @dbus.service.signal(SESSION, signature="a{sv}")
+    def Closed(self, details):
+        pass
 
 
-class Portal(dbus.service.Object):
-    def __init__(self, bus, log, refuse, monitors):
+class PortalObject(dbus.service.Object):
+    """What every interface of the stand-in shares: the log, the requests and the sessions."""
+
+    def __init__(self, bus, log):
         super().__init__(bus, PATH)
         self.bus = bus
         self.log = log
-        self.refuse = refuse
-        self.monitors = monitors
-        self.tokens = 0
         self.objects = []
 
-    def record(self, method, args):
+    def record(self, interface, method, args):
         with open(self.log, "a") as log:
-            log.write(json.dumps({"method": method, "args": plain(args)}) + "\n")
+            log.write(json.dumps({"interface": interface, "method": method,
+                                  "args": plain(args)}) + "\n")
 
     def answer(self, sender, options, response, results):
         name = sender[1:].replace(".", "_")
@@ -79,35 +92,121 @@ class Portal(dbus.service.Object):
                                                dbus.Dictionary(results, signature="sv")) and False)
         return dbus.ObjectPath(path)
 
+    def session(self, sender, options):
+        name = sender[1:].replace(".", "_")
+        session = Session(self.bus, "%s/session/%s/%s" % (PATH, name,
+                                                          options["session_handle_token"]), self)
+        self.objects.append(session)
+        return session
+
+
+class GlobalShortcuts(PortalObject):
+    def __init__(self, bus, log, offered, refuse_bind, triggers):
+        super().__init__(bus, log)
+        self.offered = offered
+        self.refuse_bind = refuse_bind
+        self.triggers = triggers  # by shortcut id; the preferred trigger where not given
+        self.bound = {}  # session path: {id: description}
+
+    def shortcuts(self, session):
+        return dbus.Array([
+            dbus.Struct((id, dbus.Dictionary({
+                "description": description,
+                "trigger_description": self.triggers[id]}, signature="sv")), signature="sa{sv}")
+            for id, description in self.bound[session].items()], signature="(sa{sv})")
+
+    def check_offered(self):
+        if not self.offered:
+            raise dbus.exceptions.DBusException(
+                "No such interface", name="org.freedesktop.DBus.Error.UnknownMethod")
+
+    @dbus.service.method(GLOBAL_SHORTCUTS, in_signature="a{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def CreateSession(self, options, sender):
+        self.check_offered()
+        self.record(GLOBAL_SHORTCUTS, "CreateSession", [options])
+        session = self.session(sender, options)
+        self.bound[session.path] = {}
+        return self.answer(sender, options, 0,
+                           {"session_handle": dbus.ObjectPath(session.path)})
+
+    @dbus.service.method(GLOBAL_SHORTCUTS, in_signature="oa(sa{sv})sa{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def BindShortcuts(self, session, shortcuts, parent, options, sender):
+        self.check_offered()
+        self.record(GLOBAL_SHORTCUTS, "BindShortcuts", [session, shortcuts, parent, options])
+        if self.refuse_bind:
+            return self.answer(sender, options, 1, {})
+        for id, properties in shortcuts:
+            self.bound[session][str(id)] = str(properties["description"])
+            self.triggers.setdefault(str(id), str(properties.get("preferred_trigger", "")))
+        return self.answer(sender, options, 0, {"shortcuts": self.shortcuts(session)})
+
+    @dbus.service.signal(GLOBAL_SHORTCUTS, signature="osta{sv}")
+    def Activated(self, session, id, timestamp, options):
+        pass
+
+    @dbus.service.signal(GLOBAL_SHORTCUTS, signature="oa(sa{sv})")
+    def ShortcutsChanged(self, session, shortcuts):
+        pass
+
+    @dbus.service.method(CONTROL, in_signature="s", out_signature="")
+    def Activate(self, id):
+        for session in self.bound:
+            self.Activated(dbus.ObjectPath(session), id, dbus.UInt64(1700000000000000),
+                           dbus.Dictionary({}, signature="sv"))
+
+    @dbus.service.method(CONTROL, in_signature="ss", out_signature="")
+    def SetTrigger(self, id, text):
+        self.triggers[str(id)] = str(text)
+        for session in self.bound:
+            self.ShortcutsChanged(dbus.ObjectPath(session), self.shortcuts(session))
+
+    @dbus.service.method(CONTROL, in_signature="", out_signature="")
+    def CloseSessions(self):
+        for session in [o for o in self.objects if isinstance(o, Session)]:
+            if session.path in self.bound:
+                del self.bound[session.path]
+                session.Closed(dbus.Dictionary({}, signature="sv"))
+
+
+class Portal(GlobalShortcuts):
+    def __init__(self, bus, log, refuse, monitors, shortcuts):
+        super().__init__(bus, log, **shortcuts)
+        self.refuse = refuse
+        self.monitors = monitors
+        self.tokens = 0
+
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
+        if interface == GLOBAL_SHORTCUTS:
+            self.check_offered()
+            return dbus.UInt32(1, variant_level=1)
         return dbus.UInt32(2, variant_level=1)
 
     @dbus.service.method(REMOTE_DESKTOP, in_signature="a{sv}", out_signature="o",
                          sender_keyword="sender")
     def CreateSession(self, options, sender):
-        self.record("CreateSession", [options])
-        name = sender[1:].replace(".", "_")
-        session = "%s/session/%s/%s" % (PATH, name, options["session_handle_token"])
-        self.objects.append(Session(self.bus, session, self))
-        return self.answer(sender, options, 0, {"session_handle": session})
+        self.record(REMOTE_DESKTOP, "CreateSession", [options])
+        session = self.session(sender, options)
+        return self.answer(sender, options, 0, {"session_handle": session.path})
 
     @dbus.service.method(REMOTE_DESKTOP, in_signature="oa{sv}", out_signature="o",
                          sender_keyword="sender")
     def SelectDevices(self, session, options, sender):
-        self.record("SelectDevices", [session, options])
+        self.record(REMOTE_DESKTOP, "SelectDevices", [session, options])
         return self.answer(sender, options, 0, {})
 
     @dbus.service.method(SCREEN_CAST, in_signature="oa{sv}", out_signature="o",
                          sender_keyword="sender")
     def SelectSources(self, session, options, sender):
-        self.record("SelectSources", [session, options])
+        self.record(SCREEN_CAST, "SelectSources", [session, options])
         return self.answer(sender, options, 0, {})
 
     @dbus.service.method(REMOTE_DESKTOP, in_signature="osa{sv}", out_signature="o",
                          sender_keyword="sender")
     def Start(self, session, parent, options, sender):
-        self.record("Start", [session, parent, options])
+        self.record(REMOTE_DESKTOP, "Start", [session, parent, options])
         if self.refuse:
             return self.answer(sender, options, 1, {})
         self.tokens += 1
@@ -123,11 +222,12 @@ class Portal(dbus.service.Object):
 
     @dbus.service.method(REMOTE_DESKTOP, in_signature="oa{sv}udd", out_signature="")
     def NotifyPointerMotionAbsolute(self, session, options, stream, x, y):
-        self.record("NotifyPointerMotionAbsolute", [session, options, stream, x, y])
+        self.record(REMOTE_DESKTOP, "NotifyPointerMotionAbsolute",
+                    [session, options, stream, x, y])
 
     @dbus.service.method(REMOTE_DESKTOP, in_signature="oa{sv}iu", out_signature="")
     def NotifyPointerButton(self, session, options, button, state):
-        self.record("NotifyPointerButton", [session, options, button, state])
+        self.record(REMOTE_DESKTOP, "NotifyPointerButton", [session, options, button, state])
 
 
 def main():
@@ -135,12 +235,18 @@ def main():
     parser.add_argument("log")
     parser.add_argument("--refuse", action="store_true")
     parser.add_argument("--monitor", action="append", default=[])
+    parser.add_argument("--no-shortcuts", action="store_true")
+    parser.add_argument("--refuse-shortcuts", action="store_true")
+    parser.add_argument("--trigger", action="append", default=[])
     arguments = parser.parse_args()
     monitors = [tuple(int(v) for v in m.split(",")) for m in arguments.monitor]
+    shortcuts = {"offered": not arguments.no_shortcuts,
+                 "refuse_bind": arguments.refuse_shortcuts,
+                 "triggers": dict(t.split("=", 1) for t in arguments.trigger)}
 
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    portal = Portal(bus, arguments.log, arguments.refuse, monitors)
+    portal = Portal(bus, arguments.log, arguments.refuse, monitors, shortcuts)
     name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
     print("ready", flush=True)
     GLib.MainLoop().run()

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+#include "portalshortcuts.h"
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+
+#include <algorithm>
+
+namespace {
+
+const QString globalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+// One entry of the a(sa{sv}) lists of shortcuts that BindShortcuts takes and answers with.
+struct PortalShortcut
+{
+    QString id;
+    QVariantMap properties;
+};
+
+struct Binding
+{
+    Hotkey key;
+    const char *id;
+    const char *preferredTrigger; // in the notation of the XDG shortcuts specification
+};
+
+// Record is not bound: it is a tool for the window's own desktop work, and a key that starts
+// recording from anywhere would be one more key taken from the user.
+const Binding bindings[] = {{Hotkey::CapturePointer, "capture", "F7"},
+                            {Hotkey::StopRuns, "stop", "F8"}};
+
+std::string reason(Hotkey key, const std::string &why)
+{
+    return std::string(hotkeyName(key)) + ": " + why;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PortalShortcut)
+
+QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcut &shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, std::function<void(Hotkey)> pressed,
+                                 std::function<void(const DesktopShortcuts &)> told)
+    : requests(std::move(bus)), pressed(std::move(pressed)), told(std::move(told))
+{
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    for (const Binding &binding : bindings)
+        state.unavailable.push_back(reason(binding.key, "waiting for the desktop's answer"));
+    this->told(state);
+
+    // The version tells whether the portal has the interface at all, before a session is asked
+    // for.
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get.setArguments({globalShortcuts, QStringLiteral("version")});
+    auto *watcher = new QDBusPendingCallWatcher(requests.bus().asyncCall(get), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalShortcuts::versionKnown);
+}
+
+PortalShortcuts::~PortalShortcuts()
+{
+    requests.closeSession(session);
+}
+
+void PortalShortcuts::versionKnown(QDBusPendingCallWatcher *watcher)
+{
+    watcher->deleteLater();
+    const QDBusPendingReply<QDBusVariant> reply = *watcher;
+    if (reply.isError()) {
+        const QDBusError::ErrorType type = reply.error().type();
+        fail(type == QDBusError::ServiceUnknown ? "no desktop portal on the session bus"
+                                                : "the desktop portal has no global shortcuts (" +
+                                                      reply.error().message().toStdString() + ")");
+        return;
+    }
+    requests.ask(globalShortcuts, QStringLiteral("CreateSession"), {},
+                 {{QStringLiteral("session_handle_token"), requests.newToken()}},
+                 [this](const PortalRequests::Answer &answer) { sessionCreated(answer); });
+}
+
+void PortalShortcuts::sessionCreated(const PortalRequests::Answer &answer)
+{
+    if (!answer.error.isEmpty()) {
+        fail("the desktop portal did not open a shortcuts session: " + answer.error.toStdString());
+        return;
+    }
+    const QVariant handle = answer.results.value(QStringLiteral("session_handle"));
+    session = handle.userType() == qMetaTypeId<QDBusObjectPath>()
+                  ? handle.value<QDBusObjectPath>().path()
+                  : handle.toString(); // as some portal versions give it
+    if (answer.response != 0 || session.isEmpty()) {
+        session.clear();
+        fail("the desktop portal did not open a shortcuts session");
+        return;
+    }
+    // Listening before binding, so that nothing sent right after the binding is missed.
+    QDBusConnection bus = requests.bus();
+    bus.connect(portalService, portalPath, globalShortcuts, QStringLiteral("Activated"), this,
+                SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    bus.connect(portalService, portalPath, globalShortcuts, QStringLiteral("ShortcutsChanged"),
+                this, SLOT(shortcutsChanged(QDBusMessage)));
+    requests.watchSession(session, this, SLOT(sessionClosed()));
+
+    QList<PortalShortcut> shortcuts;
+    for (const Binding &binding : bindings) {
+        const QString description =
+            binding.key == Hotkey::StopRuns ? tr("停止所有点击") : tr("选取一个位置作为点击点");
+        shortcuts.append(
+            {QLatin1String(binding.id),
+             {{QStringLiteral("description"), description},
+              {QStringLiteral("preferred_trigger"), QLatin1String(binding.preferredTrigger)}}});
+    }
+    requests.ask(
+        globalShortcuts, QStringLiteral("BindShortcuts"),
+        {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(shortcuts), QString()},
+        {}, [this](const PortalRequests::Answer &answer) { bound(answer); });
+}
+
+void PortalShortcuts::bound(const PortalRequests::Answer &answer)
+{
+    if (!answer.error.isEmpty()) {
+        fail("the desktop portal did not bind the key: " + answer.error.toStdString());
+        return;
+    }
+    if (answer.response == 1) {
+        fail("the user did not allow the key");
+        return;
+    }
+    if (answer.response != 0) {
+        fail("the desktop did not bind the key");
+        return;
+    }
+    const QVariant shortcuts = answer.results.value(QStringLiteral("shortcuts"));
+    if (!shortcuts.isValid()) { // bound, without a word on the keys
+        state = {};
+        tell();
+        return;
+    }
+    takeTriggers(shortcuts.value<QDBusArgument>());
+}
+
+void PortalShortcuts::takeTriggers(const QDBusArgument &shortcuts)
+{
+    const QList<PortalShortcut> given = qdbus_cast<QList<PortalShortcut>>(shortcuts);
+    state = {};
+    for (const Binding &binding : bindings) {
+        const auto shortcut =
+            std::find_if(given.begin(), given.end(), [&](const PortalShortcut &candidate) {
+                return candidate.id == QLatin1String(binding.id);
+            });
+        if (shortcut == given.end()) {
+            state.unavailable.push_back(reason(binding.key, "not bound by the desktop"));
+            continue;
+        }
+        const QVariant trigger = shortcut->properties.value(QStringLiteral("trigger_description"));
+        if (!trigger.isValid())
+            continue; // bound, the key not named
+        if (trigger.toString().isEmpty())
+            state.unavailable.push_back(
+                reason(binding.key, "no key set for it in the desktop's settings"));
+        else
+            state.triggers[binding.key] = trigger.toString().toStdString();
+    }
+    tell();
+}
+
+void PortalShortcuts::activated(const QDBusObjectPath &activatedSession, const QString &id,
+                                qulonglong, const QVariantMap &)
+{
+    if (session.isEmpty() || activatedSession.path() != session)
+        return;
+    for (const Binding &binding : bindings) {
+        if (id == QLatin1String(binding.id))
+            pressed(binding.key);
+    }
+}
+
+void PortalShortcuts::shortcutsChanged(const QDBusMessage &message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (!session.isEmpty() && arguments.size() == 2 &&
+        arguments[0].value<QDBusObjectPath>().path() == session)
+        takeTriggers(arguments[1].value<QDBusArgument>());
+}
+
+void PortalShortcuts::sessionClosed()
+{
+    session.clear();
+    fail("the desktop ended the shortcuts session");
+}
+
+void PortalShortcuts::fail(const std::string &why)
+{
+    state = {};
+    for (const Binding &binding : bindings)
+        state.unavailable.push_back(reason(binding.key, why));
+    tell();
+}
+
+void PortalShortcuts::tell()
+{
+    state.answered = true;
+    told(state);
+}
+
+std::unique_ptr<HotkeyListener>
+listenForDesktopShortcuts(std::function<void(Hotkey)> pressed,
+                          std::function<void(const DesktopShortcuts &)> told)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        DesktopShortcuts none;
+        none.answered = true;
+        for (const Binding &binding : bindings)
+            none.unavailable.push_back(reason(binding.key, "no session bus"));
+        told(none);
+        return nullptr;
+    }
+    return std::make_unique<PortalShortcuts>(bus, std::move(pressed), std::move(told));
+}
