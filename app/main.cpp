@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "commandchannel.h"
 #include "commandline.h"
 #include "platform/clickrecorder.h"
 #include "platform/desktop.h"
@@ -7,6 +8,7 @@
 #include "platform/pointermotion.h"
 #include "platform/terminationsignals.h"
 #include "play.h"
+#include "remoterequests.h"
 #include "window/language.h"
 #include "window/widget.h"
 #ifndef Q_OS_WIN
@@ -48,6 +50,14 @@ int showWindow(const QString &file)
         unavailableKeys.append(QString::fromStdString(reason));
     }
     window.showHotkeys(unavailableKeys);
+    // `clicker --stop` and `--capture` from a desktop's own shortcuts, where no hotkey reaches us.
+    // Declared after the window: no request comes once the window goes.
+    CommandServer requests;
+    requests.handle("stop", [&window] {
+        window.hotkeyPressed(Hotkey::StopRuns);
+        return QString();
+    });
+    answerRunningRequests(requests);
     // The X11 watch sees no motion over native Wayland windows, the program's own included: there
     // the read-out polls while the pointer is over the window.
     const bool nativeWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -94,6 +104,14 @@ int main(int argc, char *argv[])
         else
             std::printf("%s", qPrintable(commandLineHelp()));
         return 0;
+    }
+    // Nor do requests to the program already running.
+    if (asksRunningProgram(raw)) {
+        QCoreApplication application(argc, argv);
+        const std::optional<CommandLine> command = readCommandLine(application.arguments());
+        if (!command)
+            return 2;
+        return askRunningProgram(command->action);
     }
 
     const bool playing = asksToPlay(raw);
