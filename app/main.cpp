@@ -57,6 +57,10 @@ int showWindow(const QString &file)
         window.hotkeyPressed(Hotkey::StopRuns);
         return QString();
     });
+    requests.handle("capture", [&window] {
+        window.startPicking();
+        return window.isPicking() ? QString() : QStringLiteral("a run is going; stop it first");
+    });
     answerRunningRequests(requests);
     // The X11 watch sees no motion over native Wayland windows, the program's own included: there
     // the read-out polls while the pointer is over the window.

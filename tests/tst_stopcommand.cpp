@@ -20,6 +20,8 @@ private slots:
     void cleanup();
     void stopEndsAFastRunWithNoClickAfter();
     void playIsStoppedToo();
+    void captureStartsPickingInTheWindow();
+    void captureIsRefusedWhileARunClicks();
     void withNothingRunningItSaysSoAndFails_data();
     void withNothingRunningItSaysSoAndFails();
     void anotherUserIsRefused_data();
@@ -147,6 +149,38 @@ void TestStopCommand::playIsStoppedToo()
     QCOMPARE(play.exitStatus(), QProcess::NormalExit);
     QCOMPARE(play.exitCode(), 0);
     QVERIFY(QString::fromUtf8(play.readAllStandardOutput()).contains(" clicks, "));
+}
+
+void TestStopCommand::captureStartsPickingInTheWindow()
+{
+    QVERIFY(program->start());
+    QString errors;
+    QCOMPARE(runClicker({"--capture"}, server->environment(), &errors), 0);
+    QCOMPARE(errors, QString());
+    QTRY_VERIFY(program->windowShown(QStringLiteral("取点")));
+    QVERIFY(program->xdotool({"mousemove", "--sync", "700", "500"}));
+    QVERIFY(program->xdotool({"click", "1"}));
+    QTRY_VERIFY(!program->windowShown(QStringLiteral("取点")));
+
+    // The spot is in the x and y fields: Add takes it, with the delay and note as they stand.
+    QVERIFY(program->xdotool({"windowfocus", "--sync", program->windowId()}));
+    // From the table to x, then over y, the delay, the note, Start, Import and Clear to Add.
+    QVERIFY(program->pressKeys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+    QVERIFY(program->terminate());
+    QCOMPARE(program->exitFile(), QByteArray("700,500,5000,无\n"));
+}
+
+// A run's clicks would land on the overlay: the window refuses, and the command says why.
+void TestStopCommand::captureIsRefusedWhileARunClicks()
+{
+    QVERIFY(startFastRun());
+    QString errors;
+    QCOMPARE(runClicker({"--capture"}, server->environment(), &errors), 1);
+    QCOMPARE(errors, QStringLiteral("clicker: the running clicker cannot pick a spot: a run is "
+                                    "going; stop it first\n"));
+    QVERIFY(!program->windowShown(QStringLiteral("取点")));
+    QCOMPARE(runClicker({"--stop"}, server->environment(), &errors), 0);
+    QVERIFY(program->terminate());
 }
 
 void TestStopCommand::withNothingRunningItSaysSoAndFails_data()
