@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "commandchannel.h"
 #include "commandline.h"
 #include "platform/clickrecorder.h"
 #include "platform/desktop.h"
@@ -52,16 +51,12 @@ int showWindow(const QString &file)
     window.showHotkeys(unavailableKeys);
     // `clicker --stop` and `--capture` from a desktop's own shortcuts, where no hotkey reaches us.
     // Declared after the window: no request comes once the window goes.
-    CommandServer requests;
-    requests.handle("stop", [&window] {
-        window.hotkeyPressed(Hotkey::StopRuns);
-        return QString();
-    });
-    requests.handle("capture", [&window] {
+    const auto startPicking = [&window] {
         window.startPicking();
         return window.isPicking() ? QString() : QStringLiteral("a run is going; stop it first");
-    });
-    answerRunningRequests(requests);
+    };
+    const RunningRequests requests([&window] { window.hotkeyPressed(Hotkey::StopRuns); },
+                                   startPicking);
     // The X11 watch sees no motion over native Wayland windows, the program's own included: there
     // the read-out polls while the pointer is over the window.
     const bool nativeWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QtGlobal>
+#include <cstdint>
 
 // A user of the system, by number.
-using UserId = qint64;
+using UserId = std::int64_t;
 
 // The user this process runs as.
 UserId currentUser();
@@ -12,4 +12,4 @@ UserId currentUser();
 // Whether the process at the other end of the connected local socket `descriptor` runs as
 // `user`. On Windows the named pipe's access list (QLocalServer::UserAccessOption) already admits
 // that user alone, and this is always true.
-bool peerRunsAs(qintptr descriptor, UserId user);
+bool peerRunsAs(std::intptr_t descriptor, UserId user);

@@ -9,7 +9,7 @@ UserId currentUser()
     return UserId(getuid());
 }
 
-bool peerRunsAs(qintptr descriptor, UserId user)
+bool peerRunsAs(std::intptr_t descriptor, UserId user)
 {
     // The kernel's own record of who connected, not anything the peer says of itself.
     ucred credentials{};

@@ -6,7 +6,7 @@ UserId currentUser()
     return 0;
 }
 
-bool peerRunsAs(qintptr, UserId)
+bool peerRunsAs(std::intptr_t, UserId)
 {
     return true; // the pipe admits no other user
 }

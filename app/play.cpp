@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "play.h"
 
-#include "commandchannel.h"
 #include "platform/mouse.h"
 #include "platform/terminationsignals.h"
 #include "pointfile/pointfile.h"
@@ -89,14 +88,12 @@ int play(const QString &path, const RunOptions &options)
         playing = &runner;
         quitOnTerminationSignals(stopPlaying);
         // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered.
-        CommandServer requests;
-        requests.handle("stop", [&runner] {
-            runner.stop();
-            QCoreApplication::quit();
-            return QString();
-        });
-        requests.handle("capture", [] { return QStringLiteral("it plays without a window"); });
-        answerRunningRequests(requests);
+        const RunningRequests requests(
+            [&runner] {
+                runner.stop();
+                QCoreApplication::quit();
+            },
+            [] { return QStringLiteral("it plays without a window"); });
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.

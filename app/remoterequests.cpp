@@ -40,8 +40,14 @@ int askRunningProgram(CommandLine::Action action)
     return 1;
 }
 
-void answerRunningRequests(CommandServer &server)
+RunningRequests::RunningRequests(std::function<void()> stop, std::function<QString()> capture)
+    : server(std::make_unique<CommandServer>())
 {
+    server->handle("stop", [stop = std::move(stop)] {
+        stop();
+        return QString();
+    });
+    server->handle("capture", std::move(capture));
     const QString path = commandChannelPath();
     if (path.isEmpty()) {
         std::fprintf(stderr, "clicker: no runtime directory (XDG_RUNTIME_DIR): clicker --stop and "
@@ -49,7 +55,7 @@ void answerRunningRequests(CommandServer &server)
         return;
     }
     QString error;
-    switch (server.listen(path, &error)) {
+    switch (server->listen(path, &error)) {
     case CommandServer::Start::Listening:
         break;
     case CommandServer::Start::TakenByAnother:
@@ -62,3 +68,5 @@ void answerRunningRequests(CommandServer &server)
         break;
     }
 }
+
+RunningRequests::~RunningRequests() = default;
