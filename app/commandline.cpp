@@ -13,6 +13,9 @@ namespace {
 struct Options
 {
     QCommandLineOption play{"play", "Replay FILE without a window, then print what was done."};
+    QCommandLineOption stop{"stop", "Stop every run of the clicker that is running, and exit."};
+    QCommandLineOption capture{
+        "capture", "Start picking a spot in the window of the clicker that is running, and exit."};
     QCommandLineOption rounds{"rounds", "End after N passes over the list.", "N"};
     QCommandLineOption duration{
         "duration",
@@ -41,10 +44,13 @@ void setUp(QCommandLineParser &parser, const Options &options)
 {
     parser.setApplicationDescription(
         "Replays mouse clicks from a list of points.\n"
-        "Without --play, shows the window, with FILE imported when one is given.");
+        "Without --play, shows the window, with FILE imported when one is given.\n"
+        "--stop and --capture reach the clicker already running, for a desktop's shortcut keys.");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(options.play);
+    parser.addOption(options.stop);
+    parser.addOption(options.capture);
     parser.addOption(options.language);
     for (const QCommandLineOption &option : options.runOptions())
         parser.addOption(option);
@@ -96,6 +102,20 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (parser.isSet("version")) {
         CommandLine result;
         result.action = CommandLine::Action::ShowVersion;
+        return result;
+    }
+
+    for (const QCommandLineOption *request : {&options.stop, &options.capture}) {
+        if (!parser.isSet(*request))
+            continue;
+        const QString name = request->names().constFirst();
+        QStringList given = parser.optionNames();
+        given.removeDuplicates();
+        if (given.size() > 1 || !parser.positionalArguments().isEmpty())
+            return failure(QStringLiteral("--%1 goes alone").arg(name));
+        CommandLine result;
+        result.action = request == &options.stop ? CommandLine::Action::StopRunning
+                                                 : CommandLine::Action::CaptureRunning;
         return result;
     }
 
@@ -217,6 +237,12 @@ bool asksForHelpOrVersion(const QStringList &arguments)
             return true;
     }
     return false;
+}
+
+bool asksRunningProgram(const QStringList &arguments)
+{
+    const QStringList options = optionArguments(arguments);
+    return options.contains("--stop") || options.contains("--capture");
 }
 
 std::optional<std::chrono::milliseconds> durationFromText(const QString &text)

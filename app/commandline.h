@@ -12,7 +12,15 @@
 // What the program's command line asks for.
 struct CommandLine
 {
-    enum class Action { ShowWindow, Play, ShowHelp, ShowVersion, Fail };
+    enum class Action {
+        ShowWindow,
+        Play,
+        StopRunning,    // stop every run of the running program
+        CaptureRunning, // start picking a spot in the running program's window
+        ShowHelp,
+        ShowVersion,
+        Fail
+    };
 
     Action action = Action::ShowWindow;
     QString file;       // to import into the window (may be empty), or to play
@@ -30,9 +38,11 @@ QString commandLineHelp();
 
 // Looks that may come before the application object exists, which needs a display and takes
 // out the toolkit's arguments: whether the arguments ask for a play, or for help or the version
-// (which need no display).
+// (which need no display), or whether they ask something of the running program (which needs
+// no display either).
 bool asksToPlay(const QStringList &arguments);
 bool asksForHelpOrVersion(const QStringList &arguments);
+bool asksRunningProgram(const QStringList &arguments);
 
 // A duration such as 1500ms, 30s, 2.5m or 1h (a number alone is seconds); nothing when the text
 // is not one or is not above 0.

@@ -7,6 +7,7 @@
 #include "platform/pointermotion.h"
 #include "platform/terminationsignals.h"
 #include "play.h"
+#include "remoterequests.h"
 #include "window/language.h"
 #include "window/widget.h"
 #ifndef Q_OS_WIN
@@ -72,6 +73,14 @@ int showWindow(const QString &file)
         hotkeys = listenForHotkeys(pressed, unavailable);
         showHotkeys(window, unavailable, {}, true);
     }
+    // `clicker --stop` and `--capture` from a desktop's own shortcuts, where no hotkey reaches us.
+    // Declared after the window: no request comes once the window goes.
+    const auto startPicking = [&window] {
+        window.startPicking();
+        return window.isPicking() ? QString() : QStringLiteral("a run is going; stop it first");
+    };
+    const RunningRequests requests([&window] { window.hotkeyPressed(Hotkey::StopRuns); },
+                                   startPicking);
     // The X11 watch sees no motion over native Wayland windows, the program's own included: there
     // the read-out polls while the pointer is over the window.
     const std::unique_ptr<PointerMotionWatch> motion =
@@ -117,6 +126,14 @@ int main(int argc, char *argv[])
         else
             std::printf("%s", qPrintable(commandLineHelp()));
         return 0;
+    }
+    // Nor do requests to the program already running.
+    if (asksRunningProgram(raw)) {
+        QCoreApplication application(argc, argv);
+        const std::optional<CommandLine> command = readCommandLine(application.arguments());
+        if (!command)
+            return 2;
+        return askRunningProgram(command->action);
     }
 
     const bool playing = asksToPlay(raw);

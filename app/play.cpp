@@ -4,6 +4,7 @@
 #include "platform/mouse.h"
 #include "platform/terminationsignals.h"
 #include "pointfile/pointfile.h"
+#include "remoterequests.h"
 #include "run/clickrunner.h"
 #include "window/desktopscreens.h"
 
@@ -86,6 +87,13 @@ int play(const QString &path, const RunOptions &options)
         watchScreens(qApp, [&] { runner.setDesktopLayout(desktopLayoutFor(*mouse)); });
         playing = &runner;
         quitOnTerminationSignals(stopPlaying);
+        // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered.
+        const RunningRequests requests(
+            [&runner] {
+                runner.stop();
+                QCoreApplication::quit();
+            },
+            [] { return QStringLiteral("it plays without a window"); });
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.

@@ -34,11 +34,11 @@ echo "=== Windows side (mingw-w64)"
 # Compiled, never linked: there is no Qt for Windows here. The sources that need no Qt are
 # compiled as they are; app/main.cpp (with the headers it includes) and pointfile/atomicwrite.cpp
 # against the stand-ins in tests/mingw. The rest (window/, run/, points/, pointfile/pointfile.cpp,
-# app/commandline.cpp and app/play.cpp) is Qt throughout with no Windows branch of its own, and
-# only the builds above compile it. The posix thread model: the program's runs use std::thread,
+# app/commandline.cpp, app/play.cpp, app/commandchannel.cpp and app/remoterequests.cpp) is Qt
+# throughout with no Windows branch of its own, and only the builds above compile it. The posix thread model: the program's runs use std::thread,
 # which the win32 one lacks.
 mingw=(x86_64-w64-mingw32-g++-posix -std=c++17 -Wall -Wextra -Wpedantic -Werror -I.)
-plain=(platform/win/*.cpp platform/hotkeyname.cpp pointfile/win/*.cpp)
+plain=(platform/win/*.cpp platform/hotkeyname.cpp pointfile/win/*.cpp app/peeruser_win.cpp)
 standins=(app/main.cpp pointfile/atomicwrite.cpp)
 for source in "${plain[@]}"; do
     "${mingw[@]}" -c "$source" -o /dev/null

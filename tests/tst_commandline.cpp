@@ -94,6 +94,13 @@ void TestCommandLine::parse_data()
                                   << defaults << "";
     QTest::newRow("version") << QStringList{"--version"} << Action::ShowVersion << "" << defaults
                              << "";
+    QTest::newRow("stop") << QStringList{"--stop"} << Action::StopRunning << "" << defaults << "";
+    QTest::newRow("stop twice") << QStringList{"--stop", "--stop"} << Action::StopRunning << ""
+                                << defaults << "";
+    QTest::newRow("capture") << QStringList{"--capture"} << Action::CaptureRunning << "" << defaults
+                             << "";
+    QTest::newRow("help with stop")
+        << QStringList{"--stop", "--help"} << Action::ShowHelp << "" << defaults << "";
 
     const auto error = [&](const char *name, const QStringList &arguments, const char *reason) {
         QTest::newRow(name) << arguments << Action::Fail << "" << defaults << reason;
@@ -116,6 +123,11 @@ void TestCommandLine::parse_data()
           "--jitter-ms takes a whole number of milliseconds, 0 or more, not '-1'");
     error("fractional radius", {"--play", "--jitter-px", "2.5", "p.txt"},
           "--jitter-px takes a whole number of pixels, 0 or more, not '2.5'");
+    error("stop with a file", {"--stop", "p.txt"}, "--stop goes alone");
+    error("stop with play", {"--play", "p.txt", "--stop"}, "--stop goes alone");
+    error("capture with a language", {"--capture", "--lang", "en"}, "--capture goes alone");
+    error("stop and capture", {"--stop", "--capture"}, "goes alone");
+    error("stop with a value", {"--stop=now"}, "stop");
     error("seed too big", {"--play", "--seed", "18446744073709551616", "p.txt"},
           "not '18446744073709551616'");
     error("negative seed", {"--play", "--seed", "-1", "p.txt"}, "not '-1'");
@@ -202,15 +214,19 @@ void TestCommandLine::looksBeforeTheApplicationExists_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("play");
     QTest::addColumn<bool>("helpOrVersion");
-    QTest::newRow("nothing") << QStringList{} << false << false;
+    QTest::addColumn<bool>("runningProgram");
+    QTest::newRow("nothing") << QStringList{} << false << false << false;
     QTest::newRow("play with Qt's arguments")
-        << QStringList{"-platform", "xcb", "--play", "p.txt"} << true << false;
-    QTest::newRow("file named --play") << QStringList{"--", "--play"} << false << false;
-    QTest::newRow("help") << QStringList{"--help"} << false << true;
-    QTest::newRow("-h") << QStringList{"-h"} << false << true;
-    QTest::newRow("-?") << QStringList{"-?"} << false << true;
-    QTest::newRow("version") << QStringList{"--play", "-v"} << true << true;
-    QTest::newRow("file named --help") << QStringList{"--", "--help"} << false << false;
+        << QStringList{"-platform", "xcb", "--play", "p.txt"} << true << false << false;
+    QTest::newRow("file named --play") << QStringList{"--", "--play"} << false << false << false;
+    QTest::newRow("help") << QStringList{"--help"} << false << true << false;
+    QTest::newRow("-h") << QStringList{"-h"} << false << true << false;
+    QTest::newRow("-?") << QStringList{"-?"} << false << true << false;
+    QTest::newRow("version") << QStringList{"--play", "-v"} << true << true << false;
+    QTest::newRow("file named --help") << QStringList{"--", "--help"} << false << false << false;
+    QTest::newRow("stop") << QStringList{"--stop"} << false << false << true;
+    QTest::newRow("capture") << QStringList{"--capture"} << false << false << true;
+    QTest::newRow("file named --stop") << QStringList{"--", "--stop"} << false << false << false;
 }
 
 void TestCommandLine::looksBeforeTheApplicationExists()
@@ -218,17 +234,19 @@ void TestCommandLine::looksBeforeTheApplicationExists()
     QFETCH(QStringList, arguments);
     QFETCH(bool, play);
     QFETCH(bool, helpOrVersion);
+    QFETCH(bool, runningProgram);
     QCOMPARE(asksToPlay(QStringList{"clicker"} + arguments), play);
     QCOMPARE(asksForHelpOrVersion(QStringList{"clicker"} + arguments), helpOrVersion);
+    QCOMPARE(asksRunningProgram(QStringList{"clicker"} + arguments), runningProgram);
 }
 
 void TestCommandLine::helpNamesEveryOption()
 {
     const QString help = commandLineHelp();
     for (const char *option :
-         {"--play", "--rounds <N>", "--duration <DURATION>", "--button <BUTTON>", "--double",
-          "--hold <MS>", "--jitter-ms <J>", "--jitter-px <R>", "--seed <S>", "--lang <LANGUAGE>",
-          "--help", "--version", "[FILE]"})
+         {"--play", "--stop", "--capture", "--rounds <N>", "--duration <DURATION>",
+          "--button <BUTTON>", "--double", "--hold <MS>", "--jitter-ms <J>", "--jitter-px <R>",
+          "--seed <S>", "--lang <LANGUAGE>", "--help", "--version", "[FILE]"})
         QVERIFY2(help.contains(option), option);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "swayserver.h"
 
+#include "testuser.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -14,24 +16,8 @@
 
 namespace {
 
-const char *const testUser = "clicker-wayland-test";
-
-// The account sway runs under when the test is root, made on first use.
-bool ensureTestUser(QString *error)
-{
-    if (getpwnam(testUser))
-        return true;
-    QProcess useradd;
-    useradd.start("useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
-                              "--home-dir", "/nonexistent", testUser});
-    if (!useradd.waitForFinished(20000) || useradd.exitCode() != 0) {
-        *error = QStringLiteral("cannot create the user %1: %2 %3")
-                     .arg(testUser, useradd.errorString(),
-                          QString::fromLocal8Bit(useradd.readAllStandardError()));
-        return false;
-    }
-    return true;
-}
+// The account sway runs under when the test is root.
+const char *const swayUser = "clicker-wayland-test";
 
 // How many outputs the compositor at `socket` announces now, or -1 when it takes no clients.
 int announcedOutputs(const QString &socket)
@@ -87,13 +73,13 @@ bool SwayServer::start(QString *error)
     QString program = "sway";
     QStringList arguments = {"-c", configFile.fileName()};
     if (geteuid() == 0) {
-        if (!ensureTestUser(error))
+        const passwd *user = testUser(swayUser, error);
+        if (!user)
             return false;
-        const passwd *user = getpwnam(testUser);
         // QTemporaryDir makes it 0700: now only that user (and root) may enter it.
         if (chown(QFile::encodeName(runtimeDir.path()).constData(), user->pw_uid, user->pw_gid) !=
             0) {
-            *error = QStringLiteral("cannot hand the runtime directory to %1").arg(testUser);
+            *error = QStringLiteral("cannot hand the runtime directory to %1").arg(swayUser);
             return false;
         }
         arguments.prepend(program);

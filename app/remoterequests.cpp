@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#include "remoterequests.h"
+
+#include "commandchannel.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+int askRunningProgram(CommandLine::Action action)
+{
+    const bool stop = action == CommandLine::Action::StopRunning;
+    const QString path = commandChannelPath();
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "clicker: no runtime directory (XDG_RUNTIME_DIR) to find the running "
+                             "clicker in\n");
+        return 1;
+    }
+    const CommandReply reply = sendCommand(path, stop ? "stop" : "capture");
+    const QByteArray where = QDir::toNativeSeparators(path).toLocal8Bit();
+    switch (reply.status) {
+    case CommandReply::Status::Done:
+        return 0;
+    case CommandReply::Status::NoProgram:
+        std::fprintf(stderr, "clicker: no running clicker to %s\n",
+                     stop ? "stop" : "pick a spot in");
+        break;
+    case CommandReply::Status::Unreachable:
+        std::fprintf(stderr, "clicker: cannot reach the running clicker at %s: %s\n",
+                     where.constData(), qPrintable(reply.text));
+        break;
+    case CommandReply::Status::NoAnswer:
+        std::fprintf(stderr, "clicker: the clicker at %s did not answer\n", where.constData());
+        break;
+    case CommandReply::Status::Failed:
+        std::fprintf(stderr, "clicker: the running clicker cannot %s: %s\n",
+                     stop ? "stop" : "pick a spot", qPrintable(reply.text));
+        break;
+    }
+    return 1;
+}
+
+RunningRequests::RunningRequests(std::function<void()> stop, std::function<QString()> capture)
+    : server(std::make_unique<CommandServer>())
+{
+    server->handle("stop", [stop = std::move(stop)] {
+        stop();
+        return QString();
+    });
+    server->handle("capture", std::move(capture));
+    const QString path = commandChannelPath();
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "clicker: no runtime directory (XDG_RUNTIME_DIR): clicker --stop and "
+                             "--capture cannot reach this one\n");
+        return;
+    }
+    QString error;
+    switch (server->listen(path, &error)) {
+    case CommandServer::Start::Listening:
+        break;
+    case CommandServer::Start::TakenByAnother:
+        std::fprintf(stderr, "clicker: another clicker is running: clicker --stop and --capture "
+                             "reach that one, not this one\n");
+        break;
+    case CommandServer::Start::Failed:
+        std::fprintf(stderr, "clicker: clicker --stop and --capture cannot reach this one: %s\n",
+                     qPrintable(error));
+        break;
+    }
+}
+
+RunningRequests::~RunningRequests() = default;
