@@ -14,6 +14,7 @@
 #endif
 #define Q_OBJECT
 #define slots
+#define signals public
 #define QStringLiteral(text) QString(text)
 #define qPrintable(text) ""
 
@@ -95,7 +96,21 @@ enum ConnectionType { AutoConnection, DirectConnection, QueuedConnection };
 class QObject
 {
 public:
+    explicit QObject(QObject *parent = nullptr);
     virtual ~QObject();
+};
+
+template <typename Key, typename T> class QMap
+{
+public:
+    void insert(const Key &key, const T &value);
+    T value(const Key &key) const;
+};
+
+template <typename T> class QPointer
+{
+public:
+    bool isNull() const;
 };
 
 struct QMetaObject
