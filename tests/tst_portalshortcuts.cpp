@@ -202,9 +202,12 @@ void TestPortalShortcuts::closedSessionIsReported()
     QVERIFY2(shortcuts.start({}, &error), qPrintable(error));
     QTRY_VERIFY(shortcuts.answered());
     QVERIFY(shortcuts.bus.control("CloseSessions"));
+    // Each names the command that does its work from the desktop's own shortcuts.
     QTRY_COMPARE(shortcuts.unavailable(),
-                 (QStringList{"F7: the desktop ended the shortcuts session",
-                              "F8: the desktop ended the shortcuts session"}));
+                 (QStringList{"F7: the desktop ended the shortcuts session; bind `clicker "
+                              "--capture` to a key in the desktop's settings instead",
+                              "F8: the desktop ended the shortcuts session; bind `clicker "
+                              "--stop` to a key in the desktop's settings instead"}));
     QVERIFY(shortcuts.triggers().empty());
 }
 

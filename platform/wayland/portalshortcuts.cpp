@@ -212,8 +212,12 @@ void PortalShortcuts::sessionClosed()
 void PortalShortcuts::fail(const std::string &why)
 {
     state = {};
+    // The way left: the desktop's own shortcut settings, running the program's commands.
     for (const Binding &binding : bindings)
-        state.unavailable.push_back(reason(binding.key, why));
+        state.unavailable.push_back(
+            reason(binding.key, why + "; bind `clicker " +
+                                    (binding.key == Hotkey::StopRuns ? "--stop" : "--capture") +
+                                    "` to a key in the desktop's settings instead"));
     tell();
 }
 
