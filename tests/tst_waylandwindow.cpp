@@ -114,6 +114,7 @@ void TestWaylandWindow::pickedSpotsOnEitherOutputAreClickedExactly()
 
     const QList<QScreen *> screens = QGuiApplication::screens();
     QCOMPARE(screens.size(), 2);
+    QVector<QPoint> pickedSpots;
     for (QScreen *screen : screens) {
         const QRect area = screen->geometry();
         for (const QPoint position :
@@ -132,15 +133,14 @@ void TestWaylandWindow::pickedSpotsOnEitherOutputAreClickedExactly()
             const QPoint picked(x->text().toInt(), y->text().toInt());
             QCOMPARE(picked, position);
             QCOMPARE(layout.devicePixel(picked), pixel);
+            pickedSpots.append(picked);
         }
     }
 
-    // A run's clicks, seen by the overlay in the many variant.
+    // A run over the picked spots, its clicks seen by the overlay in the many variant.
     PointList points;
-    const QVector<QPoint> targets = {screens[0]->geometry().center(),
-                                     screens[1]->geometry().topLeft() + QPoint(7, 9)};
-    for (const QPoint target : targets)
-        points.append(ClickPoint{target.x(), target.y(), 0, 0, 30, QString()});
+    for (const QPoint spot : pickedSpots)
+        points.append(ClickPoint{spot.x(), spot.y(), 0, 0, 30, QString()});
     PickOverlay observer(PickOverlay::Picks::Many);
     QVector<QPoint> seen;
     connect(&observer, &PickOverlay::picked, [&seen](QPoint position) { seen.append(position); });
@@ -151,7 +151,7 @@ void TestWaylandWindow::pickedSpotsOnEitherOutputAreClickedExactly()
     RunOptions once;
     once.rounds = 1;
     runner.start(once);
-    QTRY_COMPARE(seen, targets);
+    QTRY_COMPARE(seen, pickedSpots);
     observer.end();
 }
 
