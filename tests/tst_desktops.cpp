@@ -81,6 +81,42 @@ QString pointText(QPoint point)
     return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
 }
 
+// The program on a private server with these monitors, the observer watching. Its window is off
+// the desktop, where it keeps the keyboard and takes none of the run's clicks, with the focus in
+// the x field.
+struct ProgramOnDesktop
+{
+    XvfbServer server;
+    ObservedClicks observed;
+    ProgramDriver program{server};
+
+    explicit ProgramOnDesktop(QSize screen) : server(screen) {}
+
+    bool start(const QVector<Monitor> &monitors, int dpi, const QByteArray &scaleFactor,
+               QString *error)
+    {
+        if (!server.start(error) || !observed.start(server, error))
+            return false;
+        QProcessEnvironment environment;
+        if (!scaleFactor.isEmpty())
+            environment.insert("QT_SCALE_FACTOR", scaleFactor);
+        if (setDesktop(server, monitors, dpi) && program.start(environment) &&
+            program.xdotool({"windowmove", program.windowId(), "20000", "20000"}) &&
+            program.pressKeys({"Tab"}))
+            return true;
+        *error = QStringLiteral("the desktop or the program did not start");
+        return false;
+    }
+};
+
+// A spot reads as the position under it, rounded to whole positions; a position spans `scale`
+// device pixels, so the click is on the spot or, at 200 %, its neighbour.
+bool clickedOnTheSpot(QPoint spot, QPoint clicked, double scale)
+{
+    const QPoint miss = clicked - spot;
+    return std::abs(miss.x()) <= scale / 2 && std::abs(miss.y()) <= scale / 2;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<Monitor>)
@@ -144,22 +180,11 @@ void TestDesktops::pointsAreClickedWhereTheReadOutPointed()
     if (needsQt6 && QT_VERSION_MAJOR < 6)
         QSKIP("Qt 5 neither scales by Xft.dpi nor sees RandR monitors");
 
-    XvfbServer server(screen);
+    ProgramOnDesktop desktop(screen);
     QString error;
-    QVERIFY2(server.start(&error), qPrintable(error));
-    QVERIFY(setDesktop(server, monitors, dpi));
-    ObservedClicks observed;
-    QVERIFY2(observed.start(server, &error), qPrintable(error));
-
-    ProgramDriver program(server);
-    QProcessEnvironment environment;
-    if (!scaleFactor.isEmpty())
-        environment.insert("QT_SCALE_FACTOR", scaleFactor);
-    QVERIFY(program.start(environment));
-    // Off the desktop, the window keeps the keyboard and takes none of the run's clicks.
-    QVERIFY(program.xdotool({"windowmove", program.windowId(), "20000", "20000"}));
-
-    QVERIFY(program.pressKeys({"Tab"}));
+    QVERIFY2(desktop.start(monitors, dpi, scaleFactor, &error), qPrintable(error));
+    ProgramDriver &program = desktop.program;
+    ObservedClicks &observed = desktop.observed;
     for (const QPoint point : typed)
         QVERIFY(program.addPoint(
             {QString::number(point.x()), QString::number(point.y()), "20", "typed"}));
@@ -178,14 +203,10 @@ void TestDesktops::pointsAreClickedWhereTheReadOutPointed()
 
     const QVector<QPoint> landed = observed.positions().mid(0, perRound);
     QCOMPARE(landed.mid(0, typed.size()), expected);
-    // A spot reads as the position under it, rounded to whole positions; a position spans
-    // `scale` device pixels, so the click is on the spot or, at 200 %, its neighbour.
-    for (int i = 0; i < spots.size(); ++i) {
-        const QPoint miss = landed[typed.size() + i] - spots[i];
-        QVERIFY2(std::abs(miss.x()) <= scale / 2 && std::abs(miss.y()) <= scale / 2,
+    for (int i = 0; i < spots.size(); ++i)
+        QVERIFY2(clickedOnTheSpot(spots[i], landed[typed.size() + i], scale),
                  qPrintable(QStringLiteral("F7 at %1 was clicked at %2")
                                 .arg(pointText(spots[i]), pointText(landed[typed.size() + i]))));
-    }
     QVERIFY(program.terminate());
 }
 
@@ -257,19 +278,11 @@ void TestDesktops::pickedSpotsAreClickedExactly()
     if (needsQt6 && QT_VERSION_MAJOR < 6)
         QSKIP("Qt 5 neither scales by Xft.dpi nor sees RandR monitors");
 
-    XvfbServer server(screen);
+    ProgramOnDesktop desktop(screen);
     QString error;
-    QVERIFY2(server.start(&error), qPrintable(error));
-    QVERIFY(setDesktop(server, monitors, dpi));
-    ObservedClicks observed;
-    QVERIFY2(observed.start(server, &error), qPrintable(error));
-    ProgramDriver program(server);
-    QProcessEnvironment environment;
-    if (!scaleFactor.isEmpty())
-        environment.insert("QT_SCALE_FACTOR", scaleFactor);
-    QVERIFY(program.start(environment));
-    QVERIFY(program.xdotool({"windowmove", program.windowId(), "20000", "20000"}));
-    QVERIFY(program.pressKeys({"Tab"}));
+    QVERIFY2(desktop.start(monitors, dpi, scaleFactor, &error), qPrintable(error));
+    ProgramDriver &program = desktop.program;
+    ObservedClicks &observed = desktop.observed;
     // The delay and note the picked points take.
     QVERIFY(program.addPoint({"1", "1", "20", "picked"}));
     QTRY_COMPARE_WITH_TIMEOUT(program.savedPoints(), 1, 10000);
@@ -304,13 +317,10 @@ void TestDesktops::pickedSpotsAreClickedExactly()
     QTRY_VERIFY_WITH_TIMEOUT(observed.count() >= picks + 1 + spots.size(), 20000);
     QVERIFY(program.pressKeys({"F8"}));
     const QVector<QPoint> landed = observed.positions().mid(picks + 1, spots.size());
-    // A position spans `scale` device pixels: the click is on the spot or, at 200 %, next to it.
-    for (int i = 0; i < spots.size(); ++i) {
-        const QPoint miss = landed[i] - spots[i];
-        QVERIFY2(std::abs(miss.x()) <= scale / 2 && std::abs(miss.y()) <= scale / 2,
+    for (int i = 0; i < spots.size(); ++i)
+        QVERIFY2(clickedOnTheSpot(spots[i], landed[i], scale),
                  qPrintable(QStringLiteral("picked at %1, clicked at %2")
                                 .arg(pointText(spots[i]), pointText(landed[i]))));
-    }
     QVERIFY(program.terminate());
 }
 
