@@ -24,7 +24,7 @@ struct Binding
 {
     Hotkey key;
     const char *id;
-    const char *preferredTrigger; // in the notation of the XDG shortcuts specification
+    const char *preferredTrigger; // a key as the desktop portal writes it, such as "F8"
 };
 
 // Record is not bound: it is a tool for the window's own desktop work, and a key that starts
