@@ -81,8 +81,6 @@ void CommandServer::readRequest(QLocalSocket *socket)
             answer(socket, "error: request too long");
         return;
     }
-    // One request a connection: what follows it is not read.
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     QByteArray request = socket->readLine(longestRequest + 2);
     if (!request.endsWith('\n')) {
         answer(socket, "error: request too long");
@@ -100,6 +98,7 @@ void CommandServer::readRequest(QLocalSocket *socket)
 
 void CommandServer::answer(QLocalSocket *socket, const QByteArray &line)
 {
+    // One request a connection: what follows it is not read.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->write(line + '\n');
     // At once: the action may have ended the event loop (a play that was stopped).

@@ -199,16 +199,16 @@ void PickOverlay::show()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *const underPointer = QGuiApplication::screenAt(QCursor::pos());
+    QScreen *const looking = underPointer ? underPointer : screens.value(0);
     for (QScreen *screen : screens) {
-        surfaces.push_back(std::make_unique<PickSurface>(*this, screen));
-        surfaces.back()->showFullScreen();
-    }
-    // The keyboard, for Esc, goes to the monitor the user is looking at.
-    for (std::size_t i = 0; i < surfaces.size(); ++i) {
-        if (screens[int(i)] == underPointer || (!underPointer && i == 0)) {
-            surfaces[i]->activateWindow();
-            surfaces[i]->setFocus();
+        auto surface = std::make_unique<PickSurface>(*this, screen);
+        surface->showFullScreen();
+        // The keyboard, for Esc, goes to the monitor the user is looking at.
+        if (screen == looking) {
+            surface->activateWindow();
+            surface->setFocus();
         }
+        surfaces.push_back(std::move(surface));
     }
 }
 
