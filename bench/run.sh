@@ -226,8 +226,8 @@ resident=$(cut -d' ' -f2 "$work/startups" | median)
 row "$startup" "$resident" "$(verdict "$startup < 200 && $resident < 60")"
 
 echo | tee -a "$results"
-echo "## Files: Import (until the table is drawn) and Export on a shown window, then Clear and its undo (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms, undo of a Clear of 10k under 100 ms)" | tee -a "$results"
-header "points" "import (ms)" "export (ms)" "peak resident after export (MB)" "clear (ms)" "undo of the clear (ms)" "goal"
+echo "## Files: Import (until the table is drawn) and Export on a shown window, then Clear and its undo, and the longest the window is held while an edit has the list saved to the exit file, beside the longest over as long at rest (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms, undo of a Clear of 10k under 100 ms, the save of 100k holding the window less than a frame, 16 ms)" | tee -a "$results"
+header "points" "import (ms)" "export (ms)" "peak resident after export (MB)" "clear (ms)" "undo of the clear (ms)" "held while saving (ms)" "held at rest (ms)" "goal"
 start_xvfb 1920x1080
 for count in 1000 10000 100000; do
     awk -v count="$count" 'BEGIN { srand(3)
@@ -241,13 +241,15 @@ for count in 1000 10000 100000; do
     imported=$(cut -d' ' -f1 "$work/files" | median)
     exported=$(cut -d' ' -f2 "$work/files" | median)
     undone=$(cut -d' ' -f5 "$work/files" | median)
+    held=$(cut -d' ' -f6 "$work/files" | median)
     case $count in
     10000) goal=$(verdict "$imported < 100 && $undone < 100") ;;
-    100000) goal=$(verdict "$imported < 1000 && $exported < 100") ;;
+    100000) goal=$(verdict "$imported < 1000 && $exported < 100 && $held < 16") ;;
     *) goal="" ;;
     esac
     row "$count" "$imported" "$exported" "$(cut -d' ' -f3 "$work/files" | median)" \
-        "$(cut -d' ' -f4 "$work/files" | median)" "$undone" "$goal"
+        "$(cut -d' ' -f4 "$work/files" | median)" "$undone" "$held" \
+        "$(cut -d' ' -f7 "$work/files" | median)" "$goal"
 done
 
 echo | tee -a "$results"

@@ -524,5 +524,9 @@ Hotkeys not available: </translation>
         <source>添加输入的点；在任何窗口中按 %1 在屏幕上选取一个位置</source>
         <translation>Add the point entered; %1 in any window lets you pick a spot on the screen</translation>
     </message>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
 </context>
 </TS>

@@ -33,10 +33,6 @@
 namespace {
 
 const QString exitFile = QStringLiteral("./tempPoint.txt");
-QString title()
-{
-    return Widget::tr("鼠标连点器");
-}
 
 // The end choices of comboBox_end, in its order.
 enum EndChoice { UntilStopped, AfterRounds, AfterDuration };
@@ -55,7 +51,6 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::Widget>()), runner(pointList, mouse)
 {
     ui->setupUi(this);
-    setWindowTitle(title());
     setAcceptDrops(true);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -84,6 +79,7 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     listEditor = new ListEditor(this, table, *pointTable, cells);
     runDisplay = new RunDisplay(runner, pointList, ui->label_runStatus, table, cells, this);
     autosave = new ListAutosave(exitFile, pointList, this);
+    setWindowTitle(title());
     connect(pointTable, &PointTable::changed, autosave, &ListAutosave::schedule);
     connect(pointTable, &PointTable::changed, runDisplay, &RunDisplay::refresh);
     connect(autosave, &ListAutosave::failureChanged, this, &Widget::showSaveFailure);
@@ -119,6 +115,14 @@ Widget::~Widget()
     runner.stop();
     stopRecording(); // what was recorded so far is kept
     autosave->saveNow();
+}
+
+QString Widget::title() const
+{
+    // Another window has the usual exit file: this one names its own, where its list is kept.
+    if (autosave->besideTheUsual())
+        return tr("%1 - %2").arg(tr("鼠标连点器"), QFileInfo(autosave->path()).fileName());
+    return tr("鼠标连点器");
 }
 
 bool Widget::exportPoints(const QString &path)

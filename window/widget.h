@@ -105,6 +105,7 @@ private slots:
     void on_toolButton_pickMany_clicked();
 
 private:
+    QString title() const;
     // A cell edit. Connected by hand: the table's object name is tableWidget_Note, so wiring by
     // name would not reach it (and would warn about it at every start).
     void on_tableWidget_itemChanged(QTableWidgetItem *item);
