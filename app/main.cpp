@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <memory>
@@ -140,8 +141,12 @@ int main(int argc, char *argv[])
     std::string displayError;
     if (!desktopAvailable(displayError)) {
         std::fprintf(stderr, "%s\n", displayError.c_str());
-        return playing ? 1 : 2;
+        return 1;
     }
+    // Runs log a line per click, thousands a second at short delays: a desktop session keeps
+    // stderr in its journal, and a play's one line would be buried. QT_LOGGING_RULES (such as
+    // default.debug=true), which Qt applies after these rules, brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     // The window draws without OpenGL; without this the X11 platform plugin loads the system's
     // GL stack at start-up (with Mesa's software renderer, some 50 MB and a tenth of a second).
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QScreen>
 
 #include <atomic>
@@ -71,10 +70,6 @@ int play(const QString &path, const RunOptions &options)
         std::fprintf(stderr, "clicker: cannot send mouse input: %s\n", mouseError.c_str());
         return 1;
     }
-
-    // The window's runs log a line per click; here that would bury the one line of the play.
-    // QT_LOGGING_RULES=default.debug=true brings them back.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 
     PointList list;
     list.append(*points);
