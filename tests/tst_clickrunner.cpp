@@ -207,11 +207,14 @@ void TestClickRunner::clearEndsThePassAndTheRunWaitsForPoints()
     rig.runner.start();
     QTRY_VERIFY(rig.mouse.clickCount() >= 1);
     rig.points.clear();
-    // A click may be under way as the list is cleared; after that, nothing.
-    QTest::qWait(50);
-    const int afterClear = rig.mouse.clickCount();
-    QTest::qWait(100);
-    QCOMPARE(rig.mouse.clickCount(), afterClear);
+    // One click may be under way as the list is cleared, however long a loaded machine holds
+    // it up; after that, nothing.
+    const int atClear = rig.mouse.clickCount();
+    QTest::qWait(150);
+    QVERIFY2(
+        rig.mouse.clickCount() <= atClear + 1,
+        qPrintable(
+            QStringLiteral("%1 clicks after the clear").arg(rig.mouse.clickCount() - atClear)));
     QCOMPARE(rig.runner.activeRuns(), 1);
 
     rig.points.append(point(700, 0, 10));

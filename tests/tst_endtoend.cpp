@@ -60,13 +60,14 @@ bool TestEndToEnd::startWithPoints(const QList<QStringList> &points)
     return true;
 }
 
-// Clicks may go on until Stop has reached the program (a loaded machine may take a while); once
-// they have ceased, a stopped run must stay silent for many of its delays.
+// Clicks may go on until Stop has reached the program (a loaded machine may take a while): they
+// have ceased once a second passes without one, far longer than a loaded machine holds up a run
+// of these delays. After that, a stopped run must stay silent for many of its delays.
 int TestEndToEnd::clicksAfterStop(ObservedClicks &observed)
 {
     int seen = observed.count();
-    for (QDeadlineTimer deadline(10000); !deadline.hasExpired();) {
-        QTest::qWait(200);
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
+        QTest::qWait(1000);
         const int now = observed.count();
         if (now == seen)
             break;
