@@ -64,6 +64,8 @@ class TestPortalShortcuts : public QObject
 
 private slots:
     void bindAsksForStopAndCaptureWithF8AndF7();
+    void bothWaysOfBindingAreAsked_data();
+    void bothWaysOfBindingAreAsked();
     void activationsReachTheCallback_data();
     void activationsReachTheCallback();
     void failuresGiveTheReasons_data();
@@ -115,6 +117,31 @@ void TestPortalShortcuts::bindAsksForStopAndCaptureWithF8AndF7()
     QCOMPARE(shortcuts.bus.methods()[2], QString("Close"));
 }
 
+void TestPortalShortcuts::bothWaysOfBindingAreAsked_data()
+{
+    QTest::addColumn<QStringList>("portalArguments");
+    QTest::newRow("BindShortcuts binds") << QStringList();
+    QTest::newRow("CreateSession binds (KDE Plasma 5.27)") << QStringList{"--binds-at-creation"};
+}
+
+// Either way Stop and Capture are bound with the preferred keys, and a press reaches the program.
+void TestPortalShortcuts::bothWaysOfBindingAreAsked()
+{
+    QFETCH(QStringList, portalArguments);
+    Shortcuts shortcuts;
+    QString error;
+    QVERIFY2(shortcuts.start(portalArguments, &error), qPrintable(error));
+    QTRY_VERIFY(shortcuts.answered());
+    QCOMPARE(shortcuts.unavailable(), QStringList());
+    QVERIFY(shortcuts.triggers() == preferredKeys);
+    const QJsonArray named =
+        shortcuts.bus.calls()[0]["args"].toArray()[0].toObject()["shortcuts"].toArray();
+    QCOMPARE(named, shortcuts.bus.calls()[1]["args"].toArray()[1].toArray());
+    QVERIFY(shortcuts.bus.control("Activate", {"stop"}));
+    QTRY_COMPARE(shortcuts.presses.size(), size_t(1));
+    QCOMPARE(shortcuts.presses.front(), Hotkey::StopRuns);
+}
+
 void TestPortalShortcuts::activationsReachTheCallback_data()
 {
     QTest::addColumn<QString>("id");
@@ -148,7 +175,7 @@ void TestPortalShortcuts::failuresGiveTheReasons_data()
     QTest::newRow("no portal") << QStringList() << false << "no desktop portal on the session bus"
                                << QStringList();
     QTest::newRow("no GlobalShortcuts")
-        << QStringList{"--no-shortcuts"} << true << "the desktop portal has no global shortcuts"
+        << QStringList{"--no-shortcuts"} << true << "this desktop binds no keys for programs"
         << QStringList();
     QTest::newRow("refused") << QStringList{"--refuse-shortcuts"} << true
                              << "the user did not allow the key"
@@ -204,10 +231,10 @@ void TestPortalShortcuts::closedSessionIsReported()
     QVERIFY(shortcuts.bus.control("CloseSessions"));
     // Each names the command that does its work from the desktop's own shortcuts.
     QTRY_COMPARE(shortcuts.unavailable(),
-                 (QStringList{"F7: the desktop ended the shortcuts session; bind `clicker "
-                              "--capture` to a key in the desktop's settings instead",
-                              "F8: the desktop ended the shortcuts session; bind `clicker "
-                              "--stop` to a key in the desktop's settings instead"}));
+                 (QStringList{"F7: the desktop ended the shortcuts session; add a shortcut in the "
+                              "desktop's keyboard settings that runs `clicker --capture` instead",
+                              "F8: the desktop ended the shortcuts session; add a shortcut in the "
+                              "desktop's keyboard settings that runs `clicker --stop` instead"}));
     QVERIFY(shortcuts.triggers().empty());
 }
 
