@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fakeportalbus.h"
 #include "platform/fake/recordingmouse.h"
+#include "platform/wayland/portalmouse.h"
 #include "platform/wayland/portalshortcuts.h"
 #include "testpoints.h"
 #include "window/widget.h"
@@ -72,6 +73,7 @@ private slots:
     void failuresGiveTheReasons();
     void keysTheUserSetAreNamed();
     void closedSessionIsReported();
+    void theMousesSessionLeavesTheKeysBound();
     void stopActivatedEndsAZeroDelayRun();
 };
 
@@ -236,6 +238,24 @@ void TestPortalShortcuts::closedSessionIsReported()
                               "F8: the desktop ended the shortcuts session; add a shortcut in the "
                               "desktop's keyboard settings that runs `clicker --stop` instead"}));
     QVERIFY(shortcuts.triggers().empty());
+}
+
+// The mouse's remote desktop session on the same connection, as the program has it: the portal
+// closes a session whose name is asked for again.
+void TestPortalShortcuts::theMousesSessionLeavesTheKeysBound()
+{
+    Shortcuts shortcuts;
+    QString error;
+    QVERIFY2(shortcuts.start({"--monitor", "41,0,0,1920,1080"}, &error), qPrintable(error));
+    QTRY_VERIFY(shortcuts.answered());
+    PortalMouse mouse(shortcuts.bus.connection(), shortcuts.bus.dir.filePath("token"));
+    bool granted = false;
+    mouse.prepare([&](bool yes, const std::string &) { granted = yes; });
+    QTRY_VERIFY(granted);
+    QVERIFY(shortcuts.bus.control("Activate", {"stop"}));
+    QTRY_COMPARE(shortcuts.presses.size(), size_t(1));
+    QCOMPARE(shortcuts.unavailable(), QStringList());
+    QVERIFY(shortcuts.triggers() == preferredKeys);
 }
 
 // As the program wires it: a press goes to the window on its event loop.

@@ -102,8 +102,15 @@ class PortalObject(dbus.service.Object):
 
     def session(self, sender, options):
         name = sender[1:].replace(".", "_")
-        session = Session(self.bus, "%s/session/%s/%s" % (PATH, name,
-                                                          options["session_handle_token"]), self)
+        path = "%s/session/%s/%s" % (PATH, name, options["session_handle_token"])
+        # As xdg-desktop-portal does, a session asked for again under the same name closes the
+        # one before.
+        for old in [o for o in self.objects if isinstance(o, Session) and o.path == path]:
+            self.objects.remove(old)
+            self.bound.pop(path, None)
+            old.Closed(dbus.Dictionary({}, signature="sv"))
+            old.remove_from_connection()
+        session = Session(self.bus, path, self)
         self.objects.append(session)
         return session
 
