@@ -97,6 +97,12 @@ def start_desktop(kind, workdir):
     else:
         # Debian gives kwin_wayland a file capability, which a container's bounding set may
         # lack: a copy has none.
+        # kwin pushes a pointer that reaches a screen edge with an action (the top left corner
+        # opens the overview) back by a pixel, as it would a person's: not here.
+        os.makedirs(os.path.join(workdir, ".config"), exist_ok=True)
+        with open(os.path.join(workdir, ".config", "kwinrc"), "w") as config:
+            config.write("[Windows]\nElectricBorderPushbackPixels=0\n"
+                         "[Effect-overview]\nBorderActivate=9\n")
         kwin = os.path.join(workdir, "kwin_wayland")
         shutil.copyfile(shutil.which("kwin_wayland"), kwin)
         os.chmod(kwin, 0o755)
@@ -388,8 +394,8 @@ def main():
         found(lambda node: node.get_role_name() == "label" and
               (node.get_name() or "").startswith(sys.argv[2]), 60, "label " + sys.argv[2])
     elif sys.argv[1] == "window-shown":
-        found(lambda node: node.get_role_name() in ("frame", "window", "dialog") and
-              node.get_name() == sys.argv[2], 60, "window " + sys.argv[2])
+        found(lambda node: node.get_name() == sys.argv[2] and node.get_parent() is not None and
+              node.get_parent().get_role_name() == "application", 60, "window " + sys.argv[2])
     else:
         try:
             serve(sys.argv[1], sys.argv[2])
