@@ -21,6 +21,9 @@ and takes commands on standard input, one a line:
     press LABEL         presses the button with this label, through accessibility
     label-starts TEXT   waits until a label's text starts with TEXT
     window-shown TITLE  waits until a window called TITLE is shown
+    click-loop N X,Y... clicks the spots in turn, N clicks, through a RemoteDesktop session of its
+                        own over one stream of the whole desktop, each call waiting for its answer,
+                        and says "seconds S" before "done": a bare loop for the benchmarks
 The desktop ends when standard input does.
 """
 import os
@@ -39,6 +42,8 @@ PORTAL = "org.freedesktop.portal.Desktop"
 PORTAL_PATH = "/org/freedesktop/portal/desktop"
 REMOTE_DESKTOP = "org.freedesktop.portal.RemoteDesktop"
 KEYBOARD_DEVICE = 1
+POINTER_DEVICE = 2
+BUTTON_LEFT = 0x110
 GNOME_MONITORS = ["1920x1080", "1280x720"]
 KDE_OUTPUT = (1280, 800)
 
@@ -122,12 +127,14 @@ def start_desktop(kind, workdir):
 class Portal:
     """The RemoteDesktop portal, for a keyboard session of the harness's own."""
 
-    def __init__(self, bus):
+    def __init__(self, bus, several_streams):
         self.bus = bus
+        # GNOME streams each monitor; KDE Plasma one over the whole desktop.
+        self.several_streams = several_streams
         self.session = None
         self.tokens = 0
 
-    def request(self, method, arguments, options, answered):
+    def request(self, method, arguments, options, answered, interface=REMOTE_DESKTOP):
         self.tokens += 1
         token = "harness%d" % self.tokens
         sender = self.bus.get_unique_name()[1:].replace(".", "_")
@@ -143,24 +150,40 @@ class Portal:
             Gio.DBusSignalFlags.NONE, response))
         options = dict(options)
         options["handle_token"] = GLib.Variant("s", token)
-        self.bus.call_sync(PORTAL, PORTAL_PATH, REMOTE_DESKTOP, method,
+        self.bus.call_sync(PORTAL, PORTAL_PATH, interface, method,
                            GLib.Variant(arguments[0], tuple(arguments[1]) + (options,)),
                            None, Gio.DBusCallFlags.NONE, 60000, None)
 
-    def open_keyboard(self, ready):
-        """A session with the keyboard; `ready(None)` once started, or `ready(why)`."""
+    def open(self, devices, ready):
+        """A session with `devices` (and, with the pointer, one stream over the monitors);
+        `ready(None)` once started, or `ready(why)`."""
         if self.session:
             ready(None)
             return
 
         def started(code, results):
+            if code == 0 and "streams" in results:
+                self.stream = results["streams"][0][0]
             ready(None if code == 0 else "Start answered %d" % code)
+
+        def sources_selected(code, results):
+            if code != 0:
+                ready("SelectSources answered %d" % code)
+                return
+            self.request("Start", ("(osa{sv})", (self.session, "")), {}, started)
 
         def selected(code, results):
             if code != 0:
                 ready("SelectDevices answered %d" % code)
                 return
-            self.request("Start", ("(osa{sv})", (self.session, "")), {}, started)
+            if devices & POINTER_DEVICE:
+                self.request("SelectSources", ("(oa{sv})", (self.session,)),
+                             {"types": GLib.Variant("u", 1),
+                              "multiple": GLib.Variant("b", self.several_streams)},
+                             sources_selected,
+                             "org.freedesktop.portal.ScreenCast")
+            else:
+                sources_selected(0, {})
 
         def created(code, results):
             if code != 0:
@@ -168,16 +191,30 @@ class Portal:
                 return
             self.session = results["session_handle"]
             self.request("SelectDevices", ("(oa{sv})", (self.session,)),
-                         {"types": GLib.Variant("u", KEYBOARD_DEVICE)}, selected)
+                         {"types": GLib.Variant("u", devices)}, selected)
         self.request("CreateSession", ("(a{sv})", ()),
-                     {"session_handle_token": GLib.Variant("s", "harnesskeys")}, created)
+                     {"session_handle_token": GLib.Variant("s", "harness%d" % devices)}, created)
+
+    def notify(self, method, signature, arguments):
+        self.bus.call_sync(PORTAL, PORTAL_PATH, REMOTE_DESKTOP, method,
+                           GLib.Variant(signature, (self.session, {}) + arguments),
+                           None, Gio.DBusCallFlags.NONE, 10000, None)
+
+    def click_loop(self, clicks, spots):
+        """Clicks `spots` in turn, each call waiting for its answer; the seconds it took."""
+        begun = time.monotonic()
+        for i in range(clicks):
+            x, y = spots[i % len(spots)]
+            self.notify("NotifyPointerMotionAbsolute", "(oa{sv}udd)",
+                        (self.stream, float(x), float(y)))
+            for state in (1, 0):
+                self.notify("NotifyPointerButton", "(oa{sv}iu)", (BUTTON_LEFT, state))
+        return time.monotonic() - begun
 
     def type_keys(self, codes):
         for code in codes:
             for state in (1, 0):
-                self.bus.call_sync(PORTAL, PORTAL_PATH, REMOTE_DESKTOP, "NotifyKeyboardKeycode",
-                                   GLib.Variant("(oa{sv}iu)", (self.session, {}, code, state)),
-                                   None, Gio.DBusCallFlags.NONE, 10000, None)
+                self.notify("NotifyKeyboardKeycode", "(oa{sv}iu)", (code, state))
 
 
 def plug_pointer(bus):
@@ -346,7 +383,8 @@ def serve(kind, workdir):
                                        None, Gio.DBusCallFlags.NONE, 1000, None).unpack()[0],
                  60, "mutter's remote desktop")
         plug_pointer(bus)
-    portal = Portal(bus)
+    keyboard = Portal(bus, kind == "gnome")
+    pointer = Portal(bus, kind == "gnome")
 
     def observers_ready(monitors):
         for area in monitors:
@@ -368,9 +406,19 @@ def serve(kind, workdir):
                     if why:
                         say("failed %s: %s" % (line.strip(), why))
                     else:
-                        portal.type_keys([int(code) for code in words[1:]])
+                        keyboard.type_keys([int(code) for code in words[1:]])
                         say("done " + line.strip())
-                portal.open_keyboard(typed)
+                keyboard.open(KEYBOARD_DEVICE, typed)
+            elif words[0] == "click-loop":
+                def clicked(why):
+                    if why:
+                        say("failed %s: %s" % (line.strip(), why))
+                        return
+                    spots = [tuple(int(v) for v in spot.split(",")) for spot in words[2:]]
+                    seconds = pointer.click_loop(int(words[1]), spots)
+                    say("seconds %f" % seconds)
+                    say("done %s" % line.strip())
+                pointer.open(POINTER_DEVICE, clicked)
             elif words[0] == "consent":
                 run_helper(["consent", words[1]], "consent answered")
                 say("done " + line.strip())
