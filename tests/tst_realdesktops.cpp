@@ -156,6 +156,15 @@ void TestRealDesktops::theWindowsStartClicksAndTheStopCommandEndsThem()
     QCOMPARE(desktop->runProgram({"--stop"}, &output), 0);
     QCOMPARE(missSince(before, round), QString());
     QVERIFY2(desktop->command("label-starts 已停止", &error), qPrintable(error));
+
+    // The permission lasts while the program runs: the next Start clicks with no dialog.
+    const int again = desktop->presses().size();
+    QVERIFY2(desktop->command("press 启动", &error), qPrintable(error));
+    QVERIFY(QTest::qWaitFor([&] { return desktop->presses().size() - again >= 3 * round.size(); },
+                            60000));
+    QCOMPARE(desktop->runProgram({"--stop"}, &output), 0);
+    for (const QPoint landed : desktop->presses().mid(again))
+        QVERIFY2(round.contains(landed), qPrintable(text(landed)));
     window->terminate();
     QVERIFY(window->waitForFinished(30000));
 }
