@@ -82,10 +82,11 @@ bench_desktop() { # gnome|kde
         [ "$kind" = gnome ] && ask "consent allow"
         seconds=$(cd "$work" && "${run_as[@]}" env -i PATH="$PATH" LANG=C.UTF-8 \
             QT_QPA_PLATFORM=wayland "${environment[@]}" \
-            "$program" --play spots.txt --rounds $((clicks / 2)) 2>/dev/null | tail -1 |
+            "$program" --play spots.txt --rounds $((clicks / 2)) 2>"$work/program.log" | tail -1 |
             sed -n 's/.* rounds, \([0-9.]*\) s$/\1/p')
         program_rates+=("$(echo "$clicks / $seconds" | bc -l)")
-        [ "$kind" = gnome ] && ask "consent allow"
+        # The loop keeps its session: GNOME asks it once.
+        [ "$kind" = gnome ] && [ "$run" -eq 0 ] && ask "consent allow"
         loop_seconds=""
         ask "click-loop $clicks $a $b"
         loop_rates+=("$(echo "$clicks / $loop_seconds" | bc -l)")
