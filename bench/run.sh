@@ -5,7 +5,8 @@
 # Benchmarks the program side by side with xdotool and with the X server's limit (bench/xtestlimit:
 # the same three XTest requests per click, synced, in a bare loop), all on one private Xvfb and
 # seen by the same independent observer of left presses (tests/support/clickobserver); then the
-# wlroots route against its own bare loop on a headless sway (bench/wayland.sh). Each case runs
+# wlroots route against its own bare loop on a headless sway (bench/wayland.sh), and the portal
+# route against its own on the real GNOME and KDE Plasma desktops (bench/portal.sh). Each case runs
 # RUNS times (default 3) and reports medians. Prints a table and writes bench/RESULTS.md.
 # Installs what it needs first.
 set -euo pipefail
@@ -254,6 +255,7 @@ done
 
 echo | tee -a "$results"
 bench/wayland.sh "$build" | tee -a "$results"
+bench/portal.sh "$build" | tee -a "$results"
 
 {
     echo "# Benchmark results"
