@@ -49,6 +49,20 @@ PointTable::Rows PointTable::fromPoints(const QList<ClickPoint> &points)
     return rows;
 }
 
+PointTable::Rows PointTable::fromFile(const PointFile::Contents &contents)
+{
+    Rows rows = fromPoints(contents.points);
+    for (auto point = contents.unreadNumbers.begin(); point != contents.unreadNumbers.end();
+         ++point) {
+        QStringList &texts = rows.texts[point.key()];
+        for (int column = 0; column < point->size(); ++column) {
+            if (!wholeNumber(point->at(column)))
+                texts[column] = point->at(column);
+        }
+    }
+    return rows;
+}
+
 PointTable::Rows PointTable::fromTexts(const QList<QStringList> &texts) const
 {
     Rows rows{texts, {}};
