@@ -39,19 +39,52 @@ void addLine(PointFile::Contents &contents, qint64 number, const QString &line, 
     const QStringList numbers = {field(0), field(1), field(2)};
     const bool unread = std::any_of(numbers.begin(), numbers.end(),
                                     [](const QString &text) { return !wholeNumber(text); });
-    if (unread) {
+    // A file that is no point file shows no point.
+    if (unread && contents.hasFullLine) {
         QStringList shown;
         for (const QString &text : numbers)
             shown.append(text.isNull() ? text : shortened(text));
         contents.unreadNumbers.insert(contents.points.size(), shown);
     }
     contents.points.append(ClickPoint::fromTexts(field(0), field(1), field(2), field(3), screen));
-    contents.hasFullLine = contents.hasFullLine || full;
     if (unread || !full) {
         if (contents.faultyLines.size() < PointFile::faultyLinesKept)
             contents.faultyLines.append({number, shortened(line)});
         ++contents.faultyLineCount;
     }
+}
+
+// Whether a line of `text` has the four fields of a point.
+bool hasFullLine(const QString &text)
+{
+    int commas = 0;
+    for (const QChar character : text) {
+        if (character == QLatin1Char('\n'))
+            commas = 0;
+        else if (character == QLatin1Char(',') && ++commas == 3)
+            return true;
+    }
+    return false;
+}
+
+PointFile::Contents contentsOf(const QString &text, const QRect &screen)
+{
+    PointFile::Contents contents;
+    contents.hasFullLine = hasFullLine(text);
+    qint64 number = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        QString line = text.mid(start, end - start);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        start = end + 1;
+        ++number;
+        if (!line.trimmed().isEmpty())
+            addLine(contents, number, line, screen);
+    }
+    return contents;
 }
 
 } // namespace
@@ -92,22 +125,7 @@ bool write(const QString &path, const QList<ClickPoint> &points, QString *error)
 
 Contents parse(const QByteArray &bytes, const QRect &screen, const TextLocale &locale)
 {
-    const QString text = decodeText(bytes, locale);
-    Contents contents;
-    qint64 number = 0;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = text.size();
-        QString line = text.mid(start, end - start);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        start = end + 1;
-        ++number;
-        if (!line.trimmed().isEmpty())
-            addLine(contents, number, line, screen);
-    }
-    return contents;
+    return contentsOf(decodeText(bytes, locale), screen);
 }
 
 std::optional<Contents> readContents(const QString &path, const QRect &screen, QString *error,
@@ -118,12 +136,16 @@ std::optional<Contents> readContents(const QString &path, const QRect &screen, Q
         *error = file.errorString();
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return std::nullopt;
+    QString text;
+    {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            *error = file.errorString();
+            return std::nullopt;
+        }
+        text = decodeText(bytes, locale); // the bytes go before the lines are read
     }
-    return parse(bytes, screen, locale);
+    return contentsOf(text, screen);
 }
 
 std::optional<QList<ClickPoint>> read(const QString &path, const QRect &screen, QString *error)

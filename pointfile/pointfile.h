@@ -33,7 +33,8 @@ struct Contents
 {
     QList<ClickPoint> points;
     // The texts of x, y and delay as the file has them (a missing one is null), for each point
-    // that one of them only reads as 0; by the point's place in `points`.
+    // that one of them only reads as 0; by the point's place in `points`. None when the file is
+    // not a point file.
     QMap<int, QStringList> unreadNumbers;
     // The lines that hold no point as written, with text that is not a whole number where x, y
     // or the delay go, or fewer than four fields: the first few of them, and how many there are.

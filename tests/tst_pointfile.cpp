@@ -183,7 +183,7 @@ void TestPointFile::read()
 }
 
 // Each line as "number: text"; each point whose numbers only read as 0 as "place: x|y|delay",
-// a missing field as "-".
+// a missing field as "-". A file that is no point file shows none of its points.
 void TestPointFile::linesThatHoldNoPoint_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -215,14 +215,12 @@ void TestPointFile::linesThatHoldNoPoint_data()
     QTest::newRow("a log of one number a line")
         << QByteArray("5\n6\n7\n8\n9\n10\n11\n")
         << QStringList{"1: 5", "2: 6", "3: 7", "4: 8", "5: 9"} << qint64(7) << false
-        << QStringList{"0: 5|-|-", "1: 6|-|-",  "2: 7|-|-", "3: 8|-|-",
-                       "4: 9|-|-", "5: 10|-|-", "6: 11|-|-"}
-        << Fields{{"5", "0", "0", ""}, {"6", "0", "0", ""}, {"7", "0", "0", ""},
-                  {"8", "0", "0", ""}, {"9", "0", "0", ""}, {"10", "0", "0", ""},
-                  {"11", "0", "0", ""}};
+        << QStringList{} << Fields{{"5", "0", "0", ""}, {"6", "0", "0", ""}, {"7", "0", "0", ""},
+                                   {"8", "0", "0", ""}, {"9", "0", "0", ""}, {"10", "0", "0", ""},
+                                   {"11", "0", "0", ""}};
     QTest::newRow("prose") << QByteArray("Dear list,\nno points here.\n")
                            << QStringList{"1: Dear list,", "2: no points here."} << qint64(2)
-                           << false << QStringList{"0: Dear list||-", "1: no points here.|-|-"}
+                           << false << QStringList{}
                            << Fields{{"0", "0", "0", ""}, {"0", "0", "0", ""}};
     QTest::newRow("only blank lines") << QByteArray("\n  \n\r\n") << QStringList{} << qint64(0)
                                       << true << QStringList{} << Fields{};
