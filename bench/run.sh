@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The program's runs write their one debug line per click, to /dev/null here, as from a launcher.
+# The program's runs go without their per-click debug line, as the program runs by default.
 #
 # Benchmarks the program side by side with xdotool and with floors, what the machine itself allows,
 # each run in turn with the program in the same rounds and reported as a ratio, all on one private
