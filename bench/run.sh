@@ -216,6 +216,7 @@ measure_idle() {
 }
 measure_idle "pointer at rest"
 xdotool windowfocus --sync "$window" key Tab Tab Tab Tab Tab space # Start with an empty list
+sleep 2 # the window has drawn the run's start
 measure_idle "run over an empty list"
 kill "$clicker"
 wait "$clicker" 2>/dev/null || true
