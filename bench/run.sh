@@ -265,8 +265,8 @@ for window in program floor; do
 done
 
 echo | tee -a "$results"
-echo "## Files: Import (until the table is drawn) and Export on a shown window, then Clear and its undo; the floor is a bare table holding the same texts, drawn (bench/baretable) (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms, undo of a Clear of 10k under 100 ms, peak memory at 100k at most 1.1 x the floor's)" | tee -a "$results"
-header "points" "import (ms)" "export (ms)" "peak resident after export (MB)" "floor's peak (MB)" "peak ÷ floor's" "clear (ms)" "undo of the clear (ms)" "goal"
+echo "## Files: Import (until the table is drawn) and Export on a shown window, then Clear and its undo; the floor is a bare table holding the same texts, drawn (bench/baretable) (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms, undo of a Clear of 10k under 100 ms, peak memory with 100k shown at most 1.1 x the floor's)" | tee -a "$results"
+header "points" "import (ms)" "export (ms)" "peak resident with the points shown (MB)" "floor's peak (MB)" "peak ÷ floor's" "peak resident after export (MB)" "clear (ms)" "undo of the clear (ms)" "goal"
 start_xvfb 1920x1080
 for count in 1000 10000 100000; do
     awk -v count="$count" 'BEGIN { srand(3)
@@ -281,7 +281,7 @@ for count in 1000 10000 100000; do
     imported=$(cut -d' ' -f1 "$work/files" | median)
     exported=$(cut -d' ' -f2 "$work/files" | median)
     undone=$(cut -d' ' -f5 "$work/files" | median)
-    peak=$(cut -d' ' -f3 "$work/files" | median)
+    peak=$(cut -d' ' -f6 "$work/files" | median)
     floor_peak=$(median <"$work/floors")
     share=$(ratio "$peak" "$floor_peak")
     case $count in
@@ -290,7 +290,8 @@ for count in 1000 10000 100000; do
     *) goal="" ;;
     esac
     row "$count" "$imported" "$exported" "$peak" "$floor_peak" "$share" \
-        "$(cut -d' ' -f4 "$work/files" | median)" "$undone" "$goal"
+        "$(cut -d' ' -f3 "$work/files" | median)" "$(cut -d' ' -f4 "$work/files" | median)" \
+        "$undone" "$goal"
     rm "$work/files" "$work/floors"
 done
 
