@@ -9,9 +9,10 @@
 #   sleeping to each click's due time with the call a click run sleeps with;
 # - bench/barewindow: an empty window of the program's size, for start-up and memory at rest;
 # - bench/baretable: a table holding the same texts as the program's after an Import.
-# Then the wlroots route against its own bare loop on a headless sway (bench/wayland.sh). Each case
-# runs RUNS times (default 5) and reports medians. Prints a table and writes bench/RESULTS.md with
-# the machine's load beside it. Installs what it needs first.
+# Then the wlroots route against its own bare loop on a headless sway (bench/wayland.sh), and the
+# portal route against its own on the real GNOME and KDE Plasma desktops (bench/portal.sh). Each
+# case runs RUNS times (default 5) and reports medians. Prints a table and writes bench/RESULTS.md
+# with the machine's load beside it. Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
@@ -297,6 +298,7 @@ done
 
 echo | tee -a "$results"
 RUNS=$runs bench/wayland.sh "$build" | tee -a "$results"
+RUNS=$runs bench/portal.sh "$build" | tee -a "$results"
 
 {
     echo "# Benchmark results"
