@@ -16,7 +16,7 @@ packages=(
     dbus-daemon python3-dbus python3-gi qtwayland5 qt6-wayland
     fonts-noto-cjk
     clang libclang-rt-14-dev
-    g++-mingw-w64-x86-64
+    g++-mingw-w64-x86-64 librsvg2-bin icoutils zip zstd
     wine64 xserver-xephyr
     clang-format
     "$@"

@@ -152,7 +152,7 @@ void TestWinBackend::everyPixelIsClickedExactly()
     }
 
     WinProgram program;
-    program.start(prefix.environment(display), {"clicks"});
+    program.start(prefix.environment(display), {WINBACKEND_PATH, "clicks"});
     QVERIFY2(program.process.waitForFinished(600000),
              qPrintable("winbackend did not end: " + program.process.errorString()));
     const QStringList lines = program.lines();
