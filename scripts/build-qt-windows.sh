@@ -38,10 +38,12 @@ cd "$work"
 apt-get source qtbase-opensource-src # dpkg-source -x applies Debian's patches
 source=$(find . -maxdepth 1 -type d -name 'qtbase-opensource-src-*' | head -n 1)
 
-# Every tool of the posix thread model, the DLLs' linker included: Qt's own mkspec links with
+# Every tool of the posix thread model (the $$ are qmake's, not the shell's), the DLLs' linker included: Qt's own mkspec links with
 # plain g++, which is the win32 thread model's, with another libstdc++.
 spec=$source/mkspecs/win32-g++/qmake.conf
+# shellcheck disable=SC2016
 sed -i -e 's/^\(QMAKE_\(CC\|CXX\|LINK\|LINK_C\)[[:space:]]*=.*\)$/\1$${CROSS_COMPILE_SUFFIX}/' "$spec"
+# shellcheck disable=SC2016
 printf '%s\n' 'QMAKE_LINK_SHLIB = $$QMAKE_LINK' 'QMAKE_LINK_C_SHLIB = $$QMAKE_LINK_C' >>"$spec"
 
 mkdir build
