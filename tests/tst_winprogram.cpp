@@ -117,7 +117,9 @@ bool TestWinProgram::xdotool(const QStringList &arguments, QString *output)
     QProcess tool;
     tool.setProcessEnvironment(server->environment());
     tool.start("xdotool", arguments);
-    if (!tool.waitForFinished(120000) || tool.exitCode() != 0) {
+    // A search waits for the window: the first one a prefix shows takes minutes on a busy machine,
+    // as Wine reads the system's fonts.
+    if (!tool.waitForFinished(300000) || tool.exitCode() != 0) {
         tool.kill();
         tool.waitForFinished();
         qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
@@ -164,7 +166,7 @@ void TestWinProgram::commandLineAnswersOnItsStreams_data()
     QTest::newRow("version") << QStringList{"--version"} << 0
                              << "^clicker " CLICKER_VERSION "\r?\n$"
                              << "^$";
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "--play FILE"
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--play +Replay FILE"
                           << "^$";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "^$"
                                     << "^clicker: Unknown option 'bogus'";
