@@ -97,10 +97,7 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     status->setWordWrap(true);
     ui->gridLayout_2->addWidget(status, ui->gridLayout_2->rowCount(), 0, 1, 2);
     starter = new RunStarter(mouse, runner, status, this);
-    connect(starter, &RunStarter::runsBegun, this, [this] {
-        showRemaining();
-        remainingTimer->start();
-    });
+    connect(starter, &RunStarter::runsBegun, this, &Widget::showRemaining);
     positionOnlyOverWindow = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 
     setUpRunOptions();
@@ -635,7 +632,12 @@ void Widget::saveRunOptions() const
 // What is left of the latest run, until no run is going.
 void Widget::showRemaining()
 {
-    ui->label_remaining->setText(remainingText(runner.remaining()));
-    if (runner.activeRuns() == 0)
+    const std::optional<RunRemaining> remaining = runner.remaining();
+    ui->label_remaining->setText(remainingText(remaining));
+    // Looks again while there is something to count down, or runs still to end after a Stop; a
+    // run without an end that goes on keeps its text until the Stop, which calls this again.
+    if (remaining && (remaining->rounds || remaining->time || !runner.clicking()))
+        remainingTimer->start();
+    else
         remainingTimer->stop();
 }
