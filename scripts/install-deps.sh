@@ -18,7 +18,7 @@ packages=(
     pipewire wireplumber gir1.2-gtk-3.0 gir1.2-atspi-2.0 at-spi2-core dconf-service bc
     fonts-noto-cjk locales
     clang libclang-rt-14-dev
-    g++-mingw-w64-x86-64
+    g++-mingw-w64-x86-64 librsvg2-bin icoutils zip zstd
     wine64 xserver-xephyr
     clang-format
     "$@"

@@ -267,8 +267,13 @@ def run_helper(arguments, command):
     def ended(pid, status):
         output = helper.stdout.read().strip()
         helper.wait()
-        say("done " + command if status == 0 else
-            "failed %s: %s" % (command, output.replace("\n", " | ")))
+        if status == 0:
+            for said in output.splitlines():
+                if said.startswith("seconds "):
+                    say(said)
+            say("done " + command)
+        else:
+            say("failed %s: %s" % (command, output.replace("\n", " | ")))
     GLib.child_watch_add(GLib.PRIORITY_DEFAULT, helper.pid, ended)
 
 
@@ -364,6 +369,25 @@ def answer_consent(answer):
         pressed_by_accessibility("Cancel", 60)
 
 
+def click_loop(clicks, spots):
+    """The benchmarks' bare loop, on a session of its own: says how many seconds it took."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    pointer = Portal(bus, os.environ.get("XDG_CURRENT_DESKTOP") == "GNOME")
+    loop = GLib.MainLoop()
+    failure = []
+
+    def opened(why):
+        if why:
+            failure.append(why)
+        else:
+            say("seconds %f" % pointer.click_loop(clicks, spots))
+        loop.quit()
+    pointer.open(POINTER_DEVICE, opened)
+    loop.run()
+    if failure:
+        raise RuntimeError(failure[0])
+
+
 def serve(kind, workdir):
     environment = start_desktop(kind, workdir)
     os.environ.update(environment)
@@ -384,7 +408,6 @@ def serve(kind, workdir):
                  60, "mutter's remote desktop")
         plug_pointer(bus)
     keyboard = Portal(bus, kind == "gnome")
-    pointer = Portal(bus, kind == "gnome")
 
     def observers_ready(monitors):
         for area in monitors:
@@ -410,15 +433,8 @@ def serve(kind, workdir):
                         say("done " + line.strip())
                 keyboard.open(KEYBOARD_DEVICE, typed)
             elif words[0] == "click-loop":
-                def clicked(why):
-                    if why:
-                        say("failed %s: %s" % (line.strip(), why))
-                        return
-                    spots = [tuple(int(v) for v in spot.split(",")) for spot in words[2:]]
-                    seconds = pointer.click_loop(int(words[1]), spots)
-                    say("seconds %f" % seconds)
-                    say("done %s" % line.strip())
-                pointer.open(POINTER_DEVICE, clicked)
+                # In a process of its own: the windows here must go on reading their events.
+                run_helper(words, line.strip())
             elif words[0] == "consent":
                 run_helper(["consent", words[1]], "consent answered")
                 say("done " + line.strip())
@@ -438,6 +454,9 @@ def main():
         answer_consent(sys.argv[2])
     elif sys.argv[1] == "press":
         pressed_by_accessibility(sys.argv[2], 60)
+    elif sys.argv[1] == "click-loop":
+        click_loop(int(sys.argv[2]), [tuple(int(v) for v in spot.split(","))
+                                      for spot in sys.argv[3:]])
     elif sys.argv[1] == "label-starts":
         found(lambda node: node.get_role_name() == "label" and
               (node.get_name() or "").startswith(sys.argv[2]), 60, "label " + sys.argv[2])
