@@ -7,8 +7,9 @@
 // Imports IN into a fresh window and draws the table, then exports the list to OUT, clears it
 // with the Clear button and undoes that; then edits a cell, which has the list saved to the exit
 // file. Prints "<import ms, until the table is drawn> <export ms> <peak resident MB> <clear ms>
-// <undo of the clear ms, until the table is drawn> <longest the window was held until the edited
-// list was saved, ms> <longest it was held over a while at rest, ms>".
+// <undo of the clear ms, until the table is drawn> <peak resident MB once the imported table was
+// drawn, before the export> <longest the window was held until the edited list was saved, ms>
+// <longest it was held over a while at rest, ms>".
 #include "platform/fake/recordingmouse.h"
 #include "window/listautosave.h"
 #include "window/listeditor.h"
@@ -27,6 +28,13 @@
 #include <sys/resource.h>
 
 namespace {
+
+double peakResidentMb()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
 
 // The longest the event loop went without running a timer that asks for every millisecond,
 // until `done`, asked at each tick with the milliseconds so far, says so.
@@ -73,14 +81,14 @@ int main(int argc, char *argv[])
         return 1;
     table->viewport()->repaint();
     const double importMs = timer.nsecsElapsed() / 1e6;
+    const double shownMb = peakResidentMb();
 
     timer.restart();
     if (!window.exportPoints(QString::fromLocal8Bit(argv[2])))
         return 1;
     const double exportMs = timer.nsecsElapsed() / 1e6;
 
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
+    const double exportedMb = peakResidentMb();
 
     timer.restart();
     window.findChild<QPushButton *>(QStringLiteral("pushButton_5"))->click();
@@ -107,7 +115,7 @@ int main(int argc, char *argv[])
     table->item(0, 3)->setText(QStringLiteral("edited"));
     const double savingHoldMs = longestHold([&saved](qint64) { return saved; });
 
-    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", importMs, exportMs,
-                usage.ru_maxrss / 1024.0, clearMs, undoMs, savingHoldMs, restingHoldMs);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", importMs, exportMs, exportedMb,
+                clearMs, undoMs, shownMb, savingHoldMs, restingHoldMs);
     return 0;
 }
