@@ -5,6 +5,7 @@
 #include "variation.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <chrono>
@@ -144,6 +145,9 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
         return summary;
     };
 
+    // The per-click line is formatted only when the logging rules let it through: at 0 ms delays
+    // the formatting alone would cost more than some systems take for the click.
+    const QLoggingCategory *clickLines = QLoggingCategory::defaultCategory();
     PointList::Cursor cursor(points);
     std::unique_lock lock(mutex);
     Clock::time_point due = Clock::now();
@@ -186,7 +190,8 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
                 runLimits.roundDone(); // under the lock: remaining() reads it
 
             lock.unlock();
-            qDebug("%d %d %d", point->absX, point->absY, point->ms);
+            if (clickLines && clickLines->isDebugEnabled())
+                qDebug("%d %d %d", point->absX, point->absY, point->ms);
             if (lastRow && runLimits.roundsReached()) {
                 ++passes;
                 return ended(); // the last click of the last pass: no delay after it

@@ -39,14 +39,25 @@ PointTable::PointTable(QTableWidget *table, PointList &points, const QRect &scre
     : QObject(parent), table(table), points(points), screen(screen)
 {}
 
+QString PointTable::Rows::text(int row, int column) const
+{
+    if (!texts.isEmpty())
+        return texts.at(row).value(column);
+    const ClickPoint &point = points.at(row);
+    switch (column) {
+    case 0:
+        return QString::number(point.x);
+    case 1:
+        return QString::number(point.y);
+    case 2:
+        return QString::number(point.ms);
+    }
+    return point.note;
+}
+
 PointTable::Rows PointTable::fromPoints(const QList<ClickPoint> &points)
 {
-    Rows rows{{}, points};
-    rows.texts.reserve(points.size());
-    for (const ClickPoint &point : points)
-        rows.texts.append({QString::number(point.x), QString::number(point.y),
-                           QString::number(point.ms), point.note});
-    return rows;
+    return {{}, points};
 }
 
 PointTable::Rows PointTable::fromTexts(const QList<QStringList> &texts) const
@@ -107,7 +118,7 @@ void PointTable::insert(const QList<int> &at, const Rows &rows)
             table->model()->insertRows(first, count);
             for (int row = first; row < first + count; ++row, ++next) {
                 for (int column = 0; column < columnCount; ++column)
-                    table->setItem(row, column, newCell(rows.texts.at(next).value(column)));
+                    table->setItem(row, column, newCell(rows.text(next, column)));
             }
         }
     }

@@ -16,12 +16,16 @@ class PointTable : public QObject
     Q_OBJECT
 
 public:
-    // Rows of the table with their points, as two lists of the same length.
+    // Rows of the table with their points.
     struct Rows
     {
-        QList<QStringList> texts; // x, y, delay and note, as shown
+        // x, y, delay and note, as shown, for each point; none when the rows show their points'
+        // own numbers, which then need no texts kept beside them.
+        QList<QStringList> texts;
         QList<ClickPoint> points;
         int size() const { return points.size(); }
+        // What row `row` shows in `column`.
+        QString text(int row, int column) const;
     };
 
     PointTable(QTableWidget *table, PointList &points, const QRect &screen,

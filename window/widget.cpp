@@ -106,10 +106,7 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     remainingTimer = new QTimer(this);
     remainingTimer->setInterval(250);
     connect(remainingTimer, &QTimer::timeout, this, &Widget::showRemaining);
-    connect(starter, &RunStarter::runsBegun, this, [this] {
-        showRemaining();
-        remainingTimer->start();
-    });
+    connect(starter, &RunStarter::runsBegun, this, &Widget::showRemaining);
 
     recorder = new Recorder(ownWindowAt, this);
     connect(recorder, &Recorder::counted, this, &Widget::showRecordingState);
@@ -428,7 +425,12 @@ RunOptions Widget::runOptions() const
 void Widget::showRemaining()
 {
     const ClickRunner &runner = session.runner();
-    ui->label_remaining->setText(remainingText(runner.remaining()));
-    if (runner.activeRuns() == 0)
+    const std::optional<RunRemaining> remaining = runner.remaining();
+    ui->label_remaining->setText(remainingText(remaining));
+    // Looks again while there is something to count down, or runs still to end after a Stop; a
+    // run without an end that goes on keeps its text until the Stop, which calls this again.
+    if (remaining && (remaining->rounds || remaining->time || !runner.clicking()))
+        remainingTimer->start();
+    else
         remainingTimer->stop();
 }
