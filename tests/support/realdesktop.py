@@ -26,8 +26,10 @@ and takes commands on standard input, one a line:
                         and says "seconds S" before "done": a bare loop for the benchmarks
 The desktop ends when standard input does.
 """
+import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -49,6 +51,12 @@ KDE_OUTPUT = (1280, 800)
 
 # What the harness started, ended when it ends.
 children = []
+
+
+def ends_with_the_harness():
+    """Run in each child before it starts: it gets SIGTERM when the harness goes, also when the
+    harness is killed. (The harness itself so follows the dbus-run-session that runs it.)"""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 def end_children():
@@ -90,7 +98,8 @@ def start_desktop(kind, workdir):
                    check=True)
     log = open(os.path.join(workdir, "desktop.log"), "a")
     for program in (["pipewire"], ["wireplumber"]):
-        children.append(subprocess.Popen(program, env=environment, stdout=log, stderr=log))
+        children.append(subprocess.Popen(program, env=environment, stdout=log, stderr=log,
+                                         preexec_fn=ends_with_the_harness))
     if kind == "gnome":
         # The consent dialog's switch flips only without animations.
         subprocess.run(["gsettings", "set", "org.gnome.desktop.interface",
@@ -114,7 +123,8 @@ def start_desktop(kind, workdir):
         command = [kwin, "--virtual", "--width", str(KDE_OUTPUT[0]),
                    "--height", str(KDE_OUTPUT[1]), "--output-count", "2",
                    "--socket", environment["WAYLAND_DISPLAY"], "--no-lockscreen"]
-    compositor = subprocess.Popen(command, env=environment, stdout=log, stderr=log)
+    compositor = subprocess.Popen(command, env=environment, stdout=log, stderr=log,
+                                  preexec_fn=ends_with_the_harness)
     children.append(compositor)
     socket = os.path.join(environment["XDG_RUNTIME_DIR"], environment["WAYLAND_DISPLAY"])
     wait_for(lambda: os.path.exists(socket) or compositor.poll() is not None, 60,
@@ -464,6 +474,9 @@ def main():
         found(lambda node: node.get_name() == sys.argv[2] and node.get_parent() is not None and
               node.get_parent().get_role_name() == "application", 60, "window " + sys.argv[2])
     else:
+        # Killed, or its session ended, it still ends the desktop.
+        signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
+        ends_with_the_harness()
         try:
             serve(sys.argv[1], sys.argv[2])
         finally:
