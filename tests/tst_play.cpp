@@ -215,13 +215,19 @@ void TestPlay::atThePointerEachClickGoesWhereThePointerIsThen()
 {
     const QString file = pointFile("20,20,100,\n");
     const QVector<QPoint> places{{200, 150}, {900, 600}, {450, 700}};
-    QVERIFY(server->xdotool({"mousemove", "--sync", "200", "150"}));
+    const auto movePointer = [this](QPoint place) {
+        QProcess tool;
+        tool.setProcessEnvironment(server->environment());
+        tool.start("xdotool",
+                   {"mousemove", "--sync", QString::number(place.x()), QString::number(place.y())});
+        return tool.waitForFinished(20000) && tool.exitCode() == 0;
+    };
+    QVERIFY(movePointer(places[0]));
     QProcess program;
     startPlay(program, {"--play", "--at-pointer", file});
     for (int i = 0; i < places.size(); ++i) {
         if (i > 0)
-            QVERIFY(server->xdotool({"mousemove", "--sync", QString::number(places[i].x()),
-                                     QString::number(places[i].y())}));
+            QVERIFY(movePointer(places[i]));
         QTRY_VERIFY_WITH_TIMEOUT(observed->positions().contains(places[i]), 30000);
     }
     program.terminate();
