@@ -85,8 +85,7 @@ bench_desktop() { # gnome|kde
             "$program" --play spots.txt --rounds $((clicks / 2)) 2>"$work/program.log" | tail -1 |
             sed -n 's/.* rounds, \([0-9.]*\) s$/\1/p')
         program_rates+=("$(echo "$clicks / $seconds" | bc -l)")
-        # The loop keeps its session: GNOME asks it once.
-        [ "$kind" = gnome ] && [ "$run" -eq 0 ] && ask "consent allow"
+        [ "$kind" = gnome ] && ask "consent allow"
         loop_seconds=""
         ask "click-loop $clicks $a $b"
         loop_rates+=("$(echo "$clicks / $loop_seconds" | bc -l)")
@@ -94,8 +93,10 @@ bench_desktop() { # gnome|kde
     local program_rate loop_rate
     program_rate=$(printf '%s\n' "${program_rates[@]}" | median)
     loop_rate=$(printf '%s\n' "${loop_rates[@]}" | median)
-    printf '| %s | %.0f | %.0f | %.2f |\n' "$kind" "$program_rate" "$loop_rate" \
-        "$(echo "$program_rate / $loop_rate" | bc -l)"
+    local ratio
+    ratio=$(echo "$program_rate / $loop_rate" | bc -l)
+    printf '| %s | %.0f | %.0f | %.2f | %s |\n' "$kind" "$program_rate" "$loop_rate" "$ratio" \
+        "$(echo "$ratio >= 0.9" | bc -l | sed 's/1/met/; s/0/**missed**/')"
     eval "exec $to_desktop>&-" # the desktop ends with its input
     wait "$desktop_pid" 2>/dev/null || true
     desktop_pid=""
@@ -104,9 +105,8 @@ bench_desktop() { # gnome|kde
 }
 
 echo
-echo "### The RemoteDesktop portal route on the real desktops ($clicks clicks, median of $runs)"
-echo
-echo "| desktop | program (clicks/s) | bare loop, each call answered (clicks/s) | program / loop |"
-echo "|---|---|---|---|"
+echo "## Throughput on GNOME and KDE Plasma (the RemoteDesktop portal): two spots, 0 ms delay, $clicks clicks, medians of $runs (clicks per second; goal: at least 0.9 x the bare loop)"
+echo "| desktop | program | bare loop, each call answered | program ÷ loop | goal |"
+echo "|---|---|---|---|---|"
 command -v mutter >/dev/null && bench_desktop gnome
 command -v kwin_wayland >/dev/null && bench_desktop kde

@@ -60,6 +60,30 @@ PointTable::Rows PointTable::fromPoints(const QList<ClickPoint> &points)
     return {{}, points};
 }
 
+PointTable::Rows PointTable::fromFile(const PointFile::Contents &contents)
+{
+    Rows rows = fromPoints(contents.points);
+    if (contents.unreadNumbers.isEmpty())
+        return rows;
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (int row = 0; row < rows.size(); ++row) {
+        QStringList shown;
+        for (int column = 0; column < columnCount; ++column)
+            shown.append(rows.text(row, column));
+        texts.append(shown);
+    }
+    for (auto point = contents.unreadNumbers.begin(); point != contents.unreadNumbers.end();
+         ++point) {
+        for (int column = 0; column < point->size(); ++column) {
+            if (!wholeNumber(point->at(column)))
+                texts[point.key()][column] = point->at(column);
+        }
+    }
+    rows.texts = texts;
+    return rows;
+}
+
 PointTable::Rows PointTable::fromTexts(const QList<QStringList> &texts) const
 {
     Rows rows{texts, {}};

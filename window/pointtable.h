@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "pointfile/pointfile.h"
 #include "points/pointlist.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ public:
 
     // Rows showing the points' numbers; they share the list they are given.
     static Rows fromPoints(const QList<ClickPoint> &points);
+    // Rows of a file's points, showing its numbers, and its texts where they only read as 0.
+    static Rows fromFile(const PointFile::Contents &contents);
     // Rows showing `texts`, with the points read from them.
     Rows fromTexts(const QList<QStringList> &texts) const;
 

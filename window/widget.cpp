@@ -3,6 +3,7 @@
 
 #include "desktopscreens.h"
 #include "filechoice.h"
+#include "importreport.h"
 #include "listautosave.h"
 #include "listeditor.h"
 #include "pointcelldelegate.h"
@@ -131,13 +132,20 @@ bool Widget::exportPoints(const QString &path)
 bool Widget::importPoints(const QString &path)
 {
     QString error;
-    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screenRect, &error);
-    if (!points) {
+    const std::optional<PointFile::Contents> contents =
+        PointFile::readContents(path, screenRect, &error);
+    if (!contents) {
         QMessageBox::warning(this, tr("导入失败"),
                              tr("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    appendPoints(*points, tr("导入"));
+    if (!contents->isPointFile()) {
+        QMessageBox::warning(this, tr("导入失败"), notAPointFileText(path));
+        return false;
+    }
+    listEditor->append(PointTable::fromFile(*contents), tr("导入"));
+    if (contents->faultyLineCount > 0)
+        QMessageBox::warning(this, tr("导入"), faultyLinesText(path, *contents));
     return true;
 }
 

@@ -26,8 +26,10 @@ and takes commands on standard input, one a line:
                         and says "seconds S" before "done": a bare loop for the benchmarks
 The desktop ends when standard input does.
 """
+import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -49,6 +51,12 @@ KDE_OUTPUT = (1280, 800)
 
 # What the harness started, ended when it ends.
 children = []
+
+
+def ends_with_the_harness():
+    """Run in each child before it starts: it gets SIGTERM when the harness goes, also when the
+    harness is killed. (The harness itself so follows the dbus-run-session that runs it.)"""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 def end_children():
@@ -90,7 +98,8 @@ def start_desktop(kind, workdir):
                    check=True)
     log = open(os.path.join(workdir, "desktop.log"), "a")
     for program in (["pipewire"], ["wireplumber"]):
-        children.append(subprocess.Popen(program, env=environment, stdout=log, stderr=log))
+        children.append(subprocess.Popen(program, env=environment, stdout=log, stderr=log,
+                                         preexec_fn=ends_with_the_harness))
     if kind == "gnome":
         # The consent dialog's switch flips only without animations.
         subprocess.run(["gsettings", "set", "org.gnome.desktop.interface",
@@ -114,7 +123,8 @@ def start_desktop(kind, workdir):
         command = [kwin, "--virtual", "--width", str(KDE_OUTPUT[0]),
                    "--height", str(KDE_OUTPUT[1]), "--output-count", "2",
                    "--socket", environment["WAYLAND_DISPLAY"], "--no-lockscreen"]
-    compositor = subprocess.Popen(command, env=environment, stdout=log, stderr=log)
+    compositor = subprocess.Popen(command, env=environment, stdout=log, stderr=log,
+                                  preexec_fn=ends_with_the_harness)
     children.append(compositor)
     socket = os.path.join(environment["XDG_RUNTIME_DIR"], environment["WAYLAND_DISPLAY"])
     wait_for(lambda: os.path.exists(socket) or compositor.poll() is not None, 60,
@@ -267,8 +277,13 @@ def run_helper(arguments, command):
     def ended(pid, status):
         output = helper.stdout.read().strip()
         helper.wait()
-        say("done " + command if status == 0 else
-            "failed %s: %s" % (command, output.replace("\n", " | ")))
+        if status == 0:
+            for said in output.splitlines():
+                if said.startswith("seconds "):
+                    say(said)
+            say("done " + command)
+        else:
+            say("failed %s: %s" % (command, output.replace("\n", " | ")))
     GLib.child_watch_add(GLib.PRIORITY_DEFAULT, helper.pid, ended)
 
 
@@ -364,6 +379,25 @@ def answer_consent(answer):
         pressed_by_accessibility("Cancel", 60)
 
 
+def click_loop(clicks, spots):
+    """The benchmarks' bare loop, on a session of its own: says how many seconds it took."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    pointer = Portal(bus, os.environ.get("XDG_CURRENT_DESKTOP") == "GNOME")
+    loop = GLib.MainLoop()
+    failure = []
+
+    def opened(why):
+        if why:
+            failure.append(why)
+        else:
+            say("seconds %f" % pointer.click_loop(clicks, spots))
+        loop.quit()
+    pointer.open(POINTER_DEVICE, opened)
+    loop.run()
+    if failure:
+        raise RuntimeError(failure[0])
+
+
 def serve(kind, workdir):
     environment = start_desktop(kind, workdir)
     os.environ.update(environment)
@@ -384,7 +418,6 @@ def serve(kind, workdir):
                  60, "mutter's remote desktop")
         plug_pointer(bus)
     keyboard = Portal(bus, kind == "gnome")
-    pointer = Portal(bus, kind == "gnome")
 
     def observers_ready(monitors):
         for area in monitors:
@@ -410,15 +443,8 @@ def serve(kind, workdir):
                         say("done " + line.strip())
                 keyboard.open(KEYBOARD_DEVICE, typed)
             elif words[0] == "click-loop":
-                def clicked(why):
-                    if why:
-                        say("failed %s: %s" % (line.strip(), why))
-                        return
-                    spots = [tuple(int(v) for v in spot.split(",")) for spot in words[2:]]
-                    seconds = pointer.click_loop(int(words[1]), spots)
-                    say("seconds %f" % seconds)
-                    say("done %s" % line.strip())
-                pointer.open(POINTER_DEVICE, clicked)
+                # In a process of its own: the windows here must go on reading their events.
+                run_helper(words, line.strip())
             elif words[0] == "consent":
                 run_helper(["consent", words[1]], "consent answered")
                 say("done " + line.strip())
@@ -438,6 +464,9 @@ def main():
         answer_consent(sys.argv[2])
     elif sys.argv[1] == "press":
         pressed_by_accessibility(sys.argv[2], 60)
+    elif sys.argv[1] == "click-loop":
+        click_loop(int(sys.argv[2]), [tuple(int(v) for v in spot.split(","))
+                                      for spot in sys.argv[3:]])
     elif sys.argv[1] == "label-starts":
         found(lambda node: node.get_role_name() == "label" and
               (node.get_name() or "").startswith(sys.argv[2]), 60, "label " + sys.argv[2])
@@ -445,6 +474,9 @@ def main():
         found(lambda node: node.get_name() == sys.argv[2] and node.get_parent() is not None and
               node.get_parent().get_role_name() == "application", 60, "window " + sys.argv[2])
     else:
+        # Killed, or its session ended, it still ends the desktop.
+        signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
+        ends_with_the_harness()
         try:
             serve(sys.argv[1], sys.argv[2])
         finally:
