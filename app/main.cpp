@@ -8,6 +8,8 @@
 #include "platform/terminationsignals.h"
 #include "play.h"
 #include "remoterequests.h"
+#include "session/clicksession.h"
+#include "session/desktopscreens.h"
 #include "window/language.h"
 #include "window/widget.h"
 #ifdef Q_OS_WIN
@@ -25,16 +27,14 @@
 namespace {
 
 // Names the hotkeys in the window's tooltips, and those not available, when `print`, on stderr.
-void showHotkeys(Widget &window, const std::vector<std::string> &unavailable,
-                 const QMap<Hotkey, QString> &keys, bool print)
+void showHotkeys(Widget &window, const std::vector<UnavailableHotkey> &unavailable,
+                 const std::map<Hotkey, std::string> &keys, bool print)
 {
-    QStringList reasons;
-    for (const std::string &reason : unavailable) {
-        if (print)
-            std::fprintf(stderr, "Hotkey not available: %s\n", reason.c_str());
-        reasons.append(QString::fromStdString(reason));
+    if (print) {
+        for (const UnavailableHotkey &reason : unavailable)
+            std::fprintf(stderr, "Hotkey not available: %s\n", describe(reason).c_str());
     }
-    window.showHotkeys(reasons, keys);
+    window.showHotkeys(hotkeyAvailability(unavailable, keys));
 }
 
 int showWindow(const QString &file)
@@ -47,11 +47,12 @@ int showWindow(const QString &file)
     }
     quitOnTerminationSignals();
 
-    Widget window(*mouse);
+    ClickSession session(*mouse);
+    Widget window(session);
     window.setClickRecorder(recordClicks);
     // Native Wayland windows get no keys grabbed on XWayland unless an X11 window has the focus:
     // there the desktop binds Stop and Capture, if it has the GlobalShortcuts portal.
-    const bool nativeWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool nativeWayland = toolkitOnWayland();
     const auto pressed = [&window](Hotkey key) {
         QMetaObject::invokeMethod(
             &window, [&window, key] { window.hotkeyPressed(key); }, Qt::QueuedConnection);
@@ -61,17 +62,13 @@ int showWindow(const QString &file)
     std::unique_ptr<HotkeyListener> hotkeys;
     if (nativeWayland) {
         hotkeys = listenForDesktopShortcuts(pressed, [&window](const DesktopShortcuts &shortcuts) {
-            std::vector<std::string> unavailable = shortcuts.unavailable;
-            unavailable.push_back(std::string(hotkeyName(Hotkey::Record)) +
-                                  ": not bound on Wayland, where the desktop binds only "
-                                  "Stop and Capture");
-            QMap<Hotkey, QString> keys;
-            for (const auto &[key, name] : shortcuts.triggers)
-                keys.insert(key, QString::fromStdString(name));
-            showHotkeys(window, unavailable, keys, shortcuts.answered);
+            std::vector<UnavailableHotkey> unavailable = shortcuts.unavailable;
+            unavailable.push_back({Hotkey::Record, "not bound on Wayland, where the desktop binds "
+                                                   "only Stop and Capture"});
+            showHotkeys(window, unavailable, shortcuts.triggers, shortcuts.answered);
         });
     } else {
-        std::vector<std::string> unavailable;
+        std::vector<UnavailableHotkey> unavailable;
         hotkeys = listenForHotkeys(pressed, unavailable);
         showHotkeys(window, unavailable, {}, true);
     }

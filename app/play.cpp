@@ -5,8 +5,7 @@
 #include "platform/terminationsignals.h"
 #include "pointfile/pointfile.h"
 #include "remoterequests.h"
-#include "run/clickrunner.h"
-#include "window/desktopscreens.h"
+#include "session/clicksession.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -94,15 +93,13 @@ int play(const QString &path, const RunOptions &options)
     // QT_LOGGING_RULES=default.debug=true brings them back.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 
-    PointList list;
-    list.append(points);
     std::mutex mutex;
     RunSummary summary;
     bool refused = false;
     {
-        ClickRunner runner(list, *mouse);
-        runner.setDesktopLayout(desktopLayoutFor(*mouse));
-        watchScreens(qApp, [&] { runner.setDesktopLayout(desktopLayoutFor(*mouse)); });
+        ClickSession session(*mouse);
+        session.list().append(points);
+        ClickRunner &runner = session.runner();
         playing = &runner;
         quitOnTerminationSignals(stopPlaying);
         // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered.

@@ -23,6 +23,7 @@ private slots:
     void f7AddsThePointerPositionsInOrder();
     void editOpenAtTheEndIsSaved_data();
     void editOpenAtTheEndIsSaved();
+    void closingTheOverlayAsAWindowManagerDoesEndsPicking();
 
 private:
     bool focusAnotherProgram(QProcess &other);
@@ -244,6 +245,27 @@ void TestEndToEnd::editOpenAtTheEndIsSaved()
         QVERIFY(program->terminate());
     }
     QCOMPARE(program->exitFile(), QByteArray("600,300,200,typed\n"));
+}
+
+// The window manager's close (its button, Alt+F4) on the pick overlay: the picking ends with it,
+// and picking again opens the overlay as before.
+void TestEndToEnd::closingTheOverlayAsAWindowManagerDoesEndsPicking()
+{
+    QVERIFY(startWithPoints({}));
+    QVERIFY(program->pressKeys({"ctrl+p"}));
+    QString overlay;
+    QVERIFY(program->xdotool({"search", "--sync", "--onlyvisible", "--name", "取点"}, &overlay));
+    QProcess closer;
+    closer.setProcessEnvironment(server->environment());
+    closer.start(CLOSEWINDOW_PATH, {overlay.split('\n').first()});
+    QVERIFY(closer.waitForFinished() && closer.exitCode() == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!program->windowShown("取点"), 10000);
+
+    QVERIFY(program->pressKeys({"ctrl+p"}));
+    QTRY_VERIFY_WITH_TIMEOUT(program->windowShown("取点"), 10000);
+    QVERIFY(program->pressKeys({"Escape"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!program->windowShown("取点"), 10000);
+    QVERIFY(program->terminate());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

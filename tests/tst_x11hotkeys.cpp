@@ -119,7 +119,7 @@ void TestX11Hotkeys::cleanup()
 void TestX11Hotkeys::hotkeysAndMotionWatchOutliveSignals()
 {
     Presses presses;
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
         listenForHotkeys(presses.counter(), unavailable);
     QVERIFY(hotkeys);
@@ -148,10 +148,11 @@ void TestX11Hotkeys::aKeyHeldByAnotherProgramIsReportedAsTaken()
     QVERIFY(other.connected());
     other.grab(XK_F8);
     Presses presses;
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
         listenForHotkeys(presses.counter(), unavailable);
-    QCOMPARE(unavailable, std::vector<std::string>{"F8: taken by another program"});
+    const std::vector<UnavailableHotkey> taken = {{Hotkey::StopRuns, "taken by another program"}};
+    QVERIFY(unavailable == taken);
     QVERIFY(hotkeys); // F7 still works
     other.press(XK_F7);
     QTRY_COMPARE(presses.f7.load(), 1);
@@ -162,7 +163,7 @@ void TestX11Hotkeys::aKeyHeldByAnotherProgramIsReportedAsTaken()
 void TestX11Hotkeys::aKeyHeldDownCountsOnce()
 {
     Presses presses;
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
         listenForHotkeys(presses.counter(), unavailable);
     QVERIFY(hotkeys);

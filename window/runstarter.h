@@ -6,19 +6,21 @@
 #include <QList>
 #include <QObject>
 
-class ClickRunner;
-class Mouse;
+class ActivityState;
+class ClickSession;
 class QLabel;
 
 // Starts click runs once the mouse may click. Most mice may at once; a desktop portal first asks
-// the user, and meanwhile `status` says so, and says so too when the answer is no. `status` also
-// carries the mouse's one-time notice of what it can reach.
+// the user, and meanwhile `status` says so, and says so too when the answer is no. While it asks
+// the window's activity is asking for permission; when the answer comes, the runs begin only if
+// the activity allows a start. `status` also carries the mouse's one-time notice of what it can
+// reach.
 class RunStarter : public QObject
 {
     Q_OBJECT
 
 public:
-    RunStarter(Mouse &mouse, ClickRunner &runner, QLabel *status, QObject *parent);
+    RunStarter(ClickSession &session, ActivityState &activity, QLabel *status, QObject *parent);
 
     // What Start does: a run with `options` now, or once the user has allowed clicks.
     void start(const RunOptions &options);
@@ -32,8 +34,8 @@ private:
     void show(const QString &text);
     void beginRuns(const QList<RunOptions> &runs);
 
-    Mouse &mouse;
-    ClickRunner &runner;
+    ClickSession &session;
+    ActivityState &activity;
     QLabel *status;
     QList<RunOptions> waiting; // presses of Start waiting for permission
     bool asking = false;

@@ -75,7 +75,7 @@ public:
     ~WinHotkeys() override { stopThread(); }
 
     int keys = 0;
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
 
 private:
     static DWORD WINAPI run(void *self) { return static_cast<WinHotkeys *>(self)->listen(); }
@@ -92,8 +92,7 @@ private:
             if (RegisterHotKey(nullptr, int(key), MOD_NOREPEAT, virtualKey))
                 ++keys;
             else
-                unavailable.push_back(std::string(hotkeyName(key)) + ": " +
-                                      registrationFailure(GetLastError()));
+                unavailable.push_back({key, registrationFailure(GetLastError())});
         }
         SetEvent(registered);
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -127,13 +126,13 @@ private:
 } // namespace
 
 std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pressed,
-                                                 std::vector<std::string> &unavailable)
+                                                 std::vector<UnavailableHotkey> &unavailable)
 {
     auto listener = std::make_unique<WinHotkeys>(std::move(pressed));
     std::string failure;
     if (!listener->start(failure)) {
         for (const Hotkey key : allKeys)
-            unavailable.push_back(std::string(hotkeyName(key)) + ": " + failure);
+            unavailable.push_back({key, failure});
         return nullptr;
     }
     unavailable.insert(unavailable.end(), listener->unavailable.begin(),

@@ -127,13 +127,13 @@ private:
 } // namespace
 
 std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pressed,
-                                                 std::vector<std::string> &unavailable)
+                                                 std::vector<UnavailableHotkey> &unavailable)
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         for (const Hotkey key : {Hotkey::CapturePointer, Hotkey::StopRuns, Hotkey::Record})
-            unavailable.push_back(std::string(hotkeyName(key)) + ": no X11 display");
+            unavailable.push_back({key, "no X11 display"});
         return nullptr;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -145,7 +145,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pre
         std::string why;
         const xcb_keycode_t keycode = keycodeOf(connection, keysym, why);
         if (!keycode) {
-            unavailable.push_back(std::string(hotkeyName(key)) + ": " + why);
+            unavailable.push_back({key, why});
             continue;
         }
         for (const uint16_t modifiers : lockCombinations) {
@@ -160,7 +160,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pre
             grabbed.push_back({key, keycode});
         } else {
             xcb_ungrab_key(connection, keycode, root, XCB_MOD_MASK_ANY);
-            unavailable.push_back(std::string(hotkeyName(key)) + ": " + why);
+            unavailable.push_back({key, why});
         }
     }
     xcb_flush(connection);

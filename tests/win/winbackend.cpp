@@ -197,11 +197,11 @@ DWORD WINAPI quitAtEndOfInput(void *mainThread)
 
 int holdHotkeys()
 {
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> listener =
         listenForHotkeys([](Hotkey key) { say("pressed %s", hotkeyName(key)); }, unavailable);
-    for (const std::string &reason : unavailable)
-        say("unavailable %s", reason.c_str());
+    for (const UnavailableHotkey &reason : unavailable)
+        say("unavailable %s", describe(reason).c_str());
     say(listener ? "listening" : "no hotkeys");
     awaitEndOfInput();
     return 0;
