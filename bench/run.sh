@@ -299,7 +299,9 @@ done
 
 echo | tee -a "$results"
 RUNS=$runs bench/wayland.sh "$build" | tee -a "$results"
-RUNS=$runs bench/portal.sh "$build" | tee -a "$results"
+# A desktop that cannot be benchmarked here costs its table, not the results of the others.
+RUNS=$runs bench/portal.sh "$build" | tee -a "$results" ||
+    echo "The portal benchmark failed; its output above says why." | tee -a "$results"
 
 {
     echo "# Benchmark results"
