@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "monotonicclock.h"
 #include "platform/mouse.h"
+#include "points/desktoplayout.h"
 #include "swayserver.h"
 #include "waylandpresses.h"
 #include "window/widget.h"
