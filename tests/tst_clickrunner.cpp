@@ -33,10 +33,11 @@ void keepDebugMessages(QtMsgType type, const QMessageLogContext &, const QString
     }
 }
 
+// A list of its own, not a shared copy: a run may append to the log while the caller holds it.
 QStringList debugMessages()
 {
     std::lock_guard lock(debugLog.mutex);
-    return debugLog.messages;
+    return QStringList(debugLog.messages.cbegin(), debugLog.messages.cend());
 }
 
 QList<int> clickedXs(const RecordingMouse &mouse)
