@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "formkeys.h"
 #include "wineprefix.h"
 #include "xvfbserver.h"
 
@@ -10,9 +11,10 @@
 #include <set>
 
 // The program built for Windows, as its zip ships it, under Wine on a private X server: the
-// window and its translations, the exit file, the command line's output and exit statuses, a
-// play whose clicks a Windows program sees, and --stop through the named pipe. The zip is unpacked
-// afresh: the program runs only with the libraries and plugins the zip holds.
+// window and its translations driven through its form, hotkeys and file dialogs, the exit file,
+// the command line's output and exit statuses, runs whose clicks a Windows program sees, and
+// --stop through the named pipe. The zip is unpacked afresh: the program runs only with the
+// libraries and plugins the zip holds.
 class TestWinProgram : public QObject
 {
     Q_OBJECT
@@ -28,18 +30,40 @@ private slots:
     void closingKeepsTheImportedListInTheExitFile();
     void playClicksItsRoundsInOrderOnTheirPixels();
     void stopEndsTheRunningPlayThroughItsPipe();
+    void typedPointsAreClickedInOrderUntilF8();
+    void f7PutsThePointerPositionIntoTheList();
+    void dialogsExportAndImportInTheCodePage_data();
+    void dialogsExportAndImportInTheCodePage();
 
 private:
     QProcessEnvironment environment() const { return prefix.environment(server->environment()); }
-    void startClicker(WinProgram &program, const QStringList &arguments);
+    // `variables` are set on top of the prefix's environment.
+    void startClicker(WinProgram &program, const QStringList &arguments,
+                      const QProcessEnvironment &variables = {});
+    // Starts the Chinese window, gives it the keyboard, and gives its X window; empty when it
+    // does not show.
+    QString startWindow(WinProgram &program, const QProcessEnvironment &variables = {});
     // Runs clicker.exe to its end; false when it does not end in time.
     bool runClicker(WinProgram &program, const QStringList &arguments);
     // The X window of the program's window with this title, once it is shown.
     QString findWindow(const QString &title);
+    // Gives the window the keyboard, which makes it the active window for Wine.
+    bool giveKeyboard(const QString &window);
     // Closes it as a user does, with Alt+F4.
     bool closeWindow(const QString &window);
     bool xdotool(const QStringList &arguments, QString *output = nullptr);
-    void writePoints(const QByteArray &lines);
+    FormKeys::Xdotool keys();
+    // Clicks the left button at `spot` as a user does, and waits until the recorder has seen it.
+    bool clickAndAwait(WinProgram &recorder, const QPoint spot);
+    // Types `path` into the file dialog with this title and accepts it.
+    bool chooseInDialog(const QString &title, const QString &path);
+    void writePoints(const QByteArray &lines, const QString &name = QStringLiteral("points.txt"));
+    QByteArray exitFile() const;
+    // The environment of a Chinese Windows: Wine takes its code page, 936 (GBK), from a Chinese
+    // locale, made for the test on the Linux side, where it also gives X the windows' titles.
+    bool chineseSystem(QProcessEnvironment *variables);
+    // The points in the exit file, which the window keeps current within a second of a change.
+    int savedPoints() const { return int(exitFile().count('\n')); }
     // Covers the desktop with a Windows program's window that reports every left press.
     void startRecorder(WinProgram &recorder);
 
@@ -48,11 +72,14 @@ private:
     QString clicker;
     std::unique_ptr<XvfbServer> server;
     std::unique_ptr<QTemporaryDir> workDir;
+    QTemporaryDir locales;
 };
 
 namespace {
 
 const QSize screenSize(1024, 768);
+// Two points with Chinese notes in code page 936 (GBK), which Chinese Windows uses.
+const QByteArray inCodePage("100,200,0,\xB5\xDA\xD2\xBB\n300,400,5,\xB6\xFE\n");
 
 // The lines of a press report as the recorder writes them.
 QStringList presses(const QList<QPoint> &points)
@@ -83,13 +110,12 @@ void TestWinProgram::initTestCase()
 
     QString error;
     QVERIFY2(prefix.create(&error), qPrintable(error));
+    server = std::make_unique<XvfbServer>(screenSize);
+    QVERIFY2(server->start(&error), qPrintable(error));
 }
 
 void TestWinProgram::init()
 {
-    server = std::make_unique<XvfbServer>(screenSize);
-    QString error;
-    QVERIFY2(server->start(&error), qPrintable(error));
     workDir = std::make_unique<QTemporaryDir>();
     QVERIFY(workDir->isValid());
 }
@@ -97,13 +123,25 @@ void TestWinProgram::init()
 void TestWinProgram::cleanup()
 {
     prefix.endSession(); // ends what a failed test left running
-    server.reset();
     workDir.reset();
 }
 
-void TestWinProgram::startClicker(WinProgram &program, const QStringList &arguments)
+void TestWinProgram::startClicker(WinProgram &program, const QStringList &arguments,
+                                  const QProcessEnvironment &variables)
 {
-    program.start(environment(), QStringList{clicker} + arguments, workDir->path());
+    QProcessEnvironment combined = environment();
+    for (const QString &name : variables.keys())
+        combined.insert(name, variables.value(name));
+    program.start(combined, QStringList{clicker} + arguments, workDir->path());
+}
+
+QString TestWinProgram::startWindow(WinProgram &program, const QProcessEnvironment &variables)
+{
+    startClicker(program, {"--lang", "zh"}, variables);
+    const QString window = findWindow(QStringLiteral("鼠标连点器"));
+    if (window.isEmpty() || !giveKeyboard(window))
+        return {};
+    return window;
 }
 
 bool TestWinProgram::runClicker(WinProgram &program, const QStringList &arguments)
@@ -138,17 +176,70 @@ QString TestWinProgram::findWindow(const QString &title)
     return windows.section('\n', 0, 0);
 }
 
-bool TestWinProgram::closeWindow(const QString &window)
+bool TestWinProgram::giveKeyboard(const QString &window)
 {
-    return xdotool({"windowfocus", "--sync", window}) &&
-           xdotool({"key", "--clearmodifiers", "alt+F4"});
+    // Wine activates a window when the focus comes to it. The focus may have stayed on this
+    // window while Wine activated another (one the run clicked): it comes from the root then.
+    Display *display = XOpenDisplay(qPrintable(server->display()));
+    if (!display)
+        return false;
+    const QString root = QString::number(DefaultRootWindow(display));
+    XCloseDisplay(display);
+    return xdotool({"windowfocus", "--sync", root}) && xdotool({"windowfocus", "--sync", window});
 }
 
-void TestWinProgram::writePoints(const QByteArray &lines)
+bool TestWinProgram::closeWindow(const QString &window)
 {
-    QFile file(workDir->filePath("points.txt"));
+    return giveKeyboard(window) && xdotool({"key", "--clearmodifiers", "alt+F4"});
+}
+
+FormKeys::Xdotool TestWinProgram::keys()
+{
+    return [this](const QStringList &arguments) { return xdotool(arguments); };
+}
+
+bool TestWinProgram::clickAndAwait(WinProgram &recorder, const QPoint spot)
+{
+    const QString x = QString::number(spot.x()), y = QString::number(spot.y());
+    return xdotool({"mousemove", "--sync", x, y, "click", "1"}) &&
+           recorder.waitForLine(QStringLiteral("press %1 %2").arg(x, y));
+}
+
+bool TestWinProgram::chooseInDialog(const QString &title, const QString &path)
+{
+    const QString dialog = findWindow(title);
+    return !dialog.isEmpty() && giveKeyboard(dialog) &&
+           xdotool({"type", "--delay", "20", "Z:" + QString(path).replace('/', '\\')}) &&
+           FormKeys::press(keys(), {"Return"});
+}
+
+void TestWinProgram::writePoints(const QByteArray &lines, const QString &name)
+{
+    QFile file(workDir->filePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(lines), lines.size());
+}
+
+bool TestWinProgram::chineseSystem(QProcessEnvironment *variables)
+{
+    const QString name = QStringLiteral("zh_CN.UTF-8");
+    if (!QFileInfo::exists(locales.filePath(name))) {
+        QProcess localedef;
+        localedef.start("localedef", {"-i", "zh_CN", "-f", "UTF-8", locales.filePath(name)});
+        if (!localedef.waitForFinished(120000) || localedef.exitCode() != 0) {
+            qWarning() << "localedef failed:" << localedef.readAllStandardError();
+            return false;
+        }
+    }
+    variables->insert("LOCPATH", locales.path());
+    variables->insert("LC_ALL", name);
+    return true;
+}
+
+QByteArray TestWinProgram::exitFile() const
+{
+    QFile file(workDir->filePath("tempPoint.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void TestWinProgram::startRecorder(WinProgram &recorder)
@@ -315,6 +406,117 @@ void TestWinProgram::stopEndsTheRunningPlayThroughItsPipe()
     for (int i = 0; i < clicks; ++i)
         expected.append(i % 2 ? QPoint(300, 200) : QPoint(100, 100));
     QCOMPARE(recorder.waitForLines("press ", clicks), presses(expected));
+}
+
+// Points typed into the form at 0 ms are clicked on their pixels in the table's order, as a
+// Windows program's window sees them. F8, pressed while that window has the keyboard, stops the
+// run: once the window has handled it (an F7 after it has added its point), no press of the run
+// comes, before or after a user's own click.
+void TestWinProgram::typedPointsAreClickedInOrderUntilF8()
+{
+    WinProgram recorder;
+    startRecorder(recorder);
+    WinProgram program;
+    const QString window = startWindow(program);
+    QVERIFY2(!window.isEmpty(), qPrintable(program.report()));
+    const QList<QPoint> round{{1023, 0}, {0, 767}, {600, 350}};
+    QVERIFY(FormKeys::press(keys(), {"Tab"})); // from the table to the x field
+    for (const QPoint point : round)
+        QVERIFY(FormKeys::addPoint(
+            keys(), {QString::number(point.x()), QString::number(point.y()), "0", "typed"}));
+    QTRY_COMPARE_WITH_TIMEOUT(savedPoints(), round.size(), 30000);
+    QCOMPARE(recorder.lines().filter("press "), QStringList());
+
+    QVERIFY(FormKeys::pressStart(keys()));
+    QVERIFY(recorder.waitForLines("press ", 3 * round.size()).size() >= 3 * round.size());
+    QVERIFY(xdotool({"key", "F8", "key", "F7"}));
+    QTRY_COMPARE_WITH_TIMEOUT(savedPoints(), round.size() + 1, 30000);
+    const QPoint userClick(300, 600), laterClick(301, 600);
+    QVERIFY(clickAndAwait(recorder, userClick));
+    QVERIFY(clickAndAwait(recorder, laterClick));
+
+    QStringList seen = recorder.lines().filter("press ");
+    QCOMPARE(seen.mid(seen.size() - 2), presses({userClick, laterClick}));
+    seen = seen.mid(0, seen.size() - 2);
+    QList<QPoint> expected;
+    while (expected.size() < seen.size())
+        expected.append(round.at(expected.size() % round.size()));
+    QCOMPARE(seen, presses(expected));
+
+    QVERIFY(closeWindow(window));
+    QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
+    QCOMPARE(program.process.exitCode(), 0);
+}
+
+// F7, pressed while another Windows program has the keyboard, adds the pointer's position in
+// Windows' coordinates with the delay and note in the form, one point per press, in order.
+void TestWinProgram::f7PutsThePointerPositionIntoTheList()
+{
+    WinProgram program;
+    const QString window = startWindow(program);
+    QVERIFY2(!window.isEmpty(), qPrintable(program.report()));
+    QVERIFY(FormKeys::press(keys(), {"Tab", "Tab", "Tab", "ctrl+a", "BackSpace"})); // the delay
+    QVERIFY(xdotool({"type", "--delay", "20", "250"}));
+    QVERIFY(FormKeys::press(keys(), {"Tab", "ctrl+a", "BackSpace"})); // the note
+    QVERIFY(xdotool({"type", "--delay", "20", "captured"}));
+
+    WinProgram other;
+    other.start(environment(), {WINBACKEND_PATH, "window", "another program"});
+    QVERIFY2(other.waitForLine("shown"), qPrintable(other.report()));
+    QVERIFY(giveKeyboard(findWindow("another program")));
+    const QList<QPoint> positions{{1000, 100}, {5, 760}, {1023, 767}, {0, 0}};
+    for (int i = 0; i < positions.size(); ++i) {
+        QVERIFY(xdotool({"mousemove", "--sync", QString::number(positions[i].x()),
+                         QString::number(positions[i].y()), "key", "F7"}));
+        // The pointer rests until the window has taken the spot, as a user's hand would.
+        QTRY_COMPARE_WITH_TIMEOUT(savedPoints(), i + 1, 30000);
+    }
+    QVERIFY(closeWindow(window));
+    QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
+    QCOMPARE(program.process.exitCode(), 0);
+    QCOMPARE(exitFile().replace("\r\n", "\n"),
+             QByteArray("1000,100,250,captured\n5,760,250,captured\n1023,767,250,captured\n"
+                        "0,0,250,captured\n"));
+}
+
+void TestWinProgram::dialogsExportAndImportInTheCodePage_data()
+{
+    QTest::addColumn<QByteArray>("imported");
+    QTest::newRow("the code page") << QByteArray(inCodePage).replace("\n", "\r\n");
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << "\xEF\xBB\xBF" + QStringLiteral("100,200,0,第一\r\n300,400,5,二\r\n").toUtf8();
+}
+
+// On a Chinese Windows, Import through its dialog reads the notes of a file in the code page or
+// in UTF-8 with a byte-order mark, and Export through its dialog writes them in the code page, as
+// does the exit file.
+void TestWinProgram::dialogsExportAndImportInTheCodePage()
+{
+    QFETCH(QByteArray, imported);
+    writePoints(imported, "imported.txt");
+    QProcessEnvironment chinese;
+    QVERIFY(chineseSystem(&chinese));
+    WinProgram program;
+    const QString window = startWindow(program, chinese);
+    QVERIFY2(!window.isEmpty(), qPrintable(program.report()));
+    // To the x field; on over the three others and Start to Import.
+    QVERIFY(FormKeys::press(keys(), {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+    QVERIFY(chooseInDialog(QStringLiteral("打开"), workDir->filePath("imported.txt")));
+    QTRY_COMPARE_WITH_TIMEOUT(savedPoints(), 2, 30000);
+    // From Import over Clear, Add and Stop to Export.
+    QVERIFY(giveKeyboard(window));
+    QVERIFY(FormKeys::press(keys(), {"Tab", "Tab", "Tab", "Tab", "space"}));
+    const QString exported = workDir->filePath("exported.txt");
+    QVERIFY(chooseInDialog(QStringLiteral("另存为"), exported));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(exported), 30000);
+    QVERIFY(closeWindow(window));
+    QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
+    QCOMPARE(program.process.exitCode(), 0);
+
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().replace("\r\n", "\n"), inCodePage);
+    QCOMPARE(exitFile().replace("\r\n", "\n"), inCodePage);
 }
 
 QTEST_GUILESS_MAIN(TestWinProgram)

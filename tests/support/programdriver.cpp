@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "programdriver.h"
 
+#include "formkeys.h"
 #include "xvfbserver.h"
 
 #include <QDebug>
@@ -80,29 +81,24 @@ bool ProgramDriver::xdotool(const QStringList &arguments, QString *output)
     return true;
 }
 
+FormKeys::Xdotool ProgramDriver::toolForKeys()
+{
+    return [this](const QStringList &arguments) { return xdotool(arguments); };
+}
+
 bool ProgramDriver::pressKeys(const QStringList &keys)
 {
-    return xdotool(QStringList{"key", "--delay", "20"} + keys);
+    return FormKeys::press(toolForKeys(), keys);
 }
 
 bool ProgramDriver::addPoint(const QStringList &fields)
 {
-    for (const QString &field : fields) {
-        if (!pressKeys({"ctrl+a", "BackSpace"}) || !xdotool({"type", "--delay", "20", field}) ||
-            !pressKeys({"Tab"}))
-            return false;
-    }
-    // Start, Import, Clear, Add; then back over Clear, Import, Start and the four fields.
-    QStringList back;
-    for (int i = 0; i < 7; ++i)
-        back.append("shift+Tab");
-    return pressKeys({"Tab", "Tab", "Tab", "space"}) && pressKeys(back);
+    return FormKeys::addPoint(toolForKeys(), fields);
 }
 
 bool ProgramDriver::pressStart()
 {
-    return pressKeys({"Tab", "Tab", "Tab", "Tab", "space"}) &&
-           pressKeys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"});
+    return FormKeys::pressStart(toolForKeys());
 }
 
 QByteArray ProgramDriver::exitFile() const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "formkeys.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,6 +49,8 @@ public:
     QString workPath() const { return workDir; }
 
 private:
+    FormKeys::Xdotool toolForKeys();
+
     const XvfbServer &server;
     QProcess program;
     QTemporaryDir ownDir;

@@ -20,6 +20,13 @@ bool WinePrefix::create(QString *error)
         *error = "wineboot -i failed";
         return false;
     }
+    // With no window manager to offer Wine the focus, a window given the keyboard from outside
+    // (xdotool windowfocus) becomes the active one, as a click on it makes it on Windows.
+    if (!run(server.environment(), {"reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v",
+                                    "UseTakeFocus", "/d", "N", "/f"})) {
+        *error = "cannot let Wine take the keyboard focus from X";
+        return false;
+    }
     endSession();
     return true;
 }
