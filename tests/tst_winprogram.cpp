@@ -30,6 +30,7 @@ private slots:
     void closingKeepsTheImportedListInTheExitFile();
     void playClicksItsRoundsInOrderOnTheirPixels();
     void stopEndsTheRunningPlayThroughItsPipe();
+    void stopInAnotherPrefixLeavesThePlayAlone();
     void typedPointsAreClickedInOrderUntilF8();
     void f7PutsThePointerPositionIntoTheList();
     void dialogsExportAndImportInTheCodePage_data();
@@ -406,6 +407,38 @@ void TestWinProgram::stopEndsTheRunningPlayThroughItsPipe()
     for (int i = 0; i < clicks; ++i)
         expected.append(i % 2 ? QPoint(300, 200) : QPoint(100, 100));
     QCOMPARE(recorder.waitForLines("press ", clicks), presses(expected));
+}
+
+// Another Wine prefix, a Windows with its own user and pipes on the same display: its --stop finds
+// no clicker running, and the play here goes on until this prefix's --stop ends it.
+void TestWinProgram::stopInAnotherPrefixLeavesThePlayAlone()
+{
+    WinePrefix another;
+    QString error;
+    QVERIFY2(another.create(&error), qPrintable(error));
+    const auto endAnother = qScopeGuard([&another] { another.endSession(); });
+    WinProgram recorder;
+    startRecorder(recorder);
+    writePoints("200,300,20,\r\n");
+    WinProgram play;
+    startClicker(play, {"--play", "points.txt"});
+    QVERIFY(recorder.waitForLines("press ", 2).size() >= 2);
+
+    WinProgram stranger;
+    stranger.start(another.environment(server->environment()), {clicker, "--stop"},
+                   workDir->path());
+    QVERIFY(stranger.process.waitForFinished(120000));
+    QVERIFY2(stranger.report().contains("no running clicker to stop"),
+             qPrintable(stranger.report()));
+    QCOMPARE(stranger.process.exitCode(), 1);
+    const int pressesBefore = recorder.lines().filter("press ").size();
+    QVERIFY(recorder.waitForLines("press ", pressesBefore + 2).size() >= pressesBefore + 2);
+
+    WinProgram stop;
+    QVERIFY(runClicker(stop, {"--stop"}));
+    QCOMPARE(stop.process.exitCode(), 0);
+    QVERIFY2(play.process.waitForFinished(60000), qPrintable(play.report()));
+    QCOMPARE(play.process.exitCode(), 0);
 }
 
 // Points typed into the form at 0 ms are clicked on their pixels in the table's order, as a
