@@ -460,7 +460,10 @@ void TestWinProgram::typedPointsAreClickedInOrderUntilF8()
     QTRY_COMPARE_WITH_TIMEOUT(savedPoints(), round.size(), 30000);
     QCOMPARE(recorder.lines().filter("press "), QStringList());
 
-    QVERIFY(FormKeys::pressStart(keys()));
+    // Start, and no key after it: the run's first click takes the focus to the recorder, and a
+    // Shift still down then (coming back with Shift+Tab) may stay down for Wine, which would
+    // make F8 a Shift+F8.
+    QVERIFY(FormKeys::press(keys(), {"Tab", "Tab", "Tab", "Tab", "space"}));
     QVERIFY(recorder.waitForLines("press ", 3 * round.size()).size() >= 3 * round.size());
     QVERIFY(xdotool({"key", "F8", "key", "F7"}));
     QTRY_COMPARE_WITH_TIMEOUT(savedPoints(), round.size() + 1, 30000);
