@@ -69,9 +69,8 @@ int showWindow(const QString &file)
             showHotkeys(window, unavailable, keys, shortcuts.answered);
         });
     } else {
-        std::vector<std::string> unavailable;
-        hotkeys = listenForHotkeys(pressed, unavailable);
-        showHotkeys(window, unavailable, {}, true);
+        for (const QString &reason : window.bindHotkeys(listenForHotkeys))
+            std::fprintf(stderr, "Hotkey not available: %s\n", qPrintable(reason));
     }
     // `clicker --stop` and `--capture` from a desktop's own shortcuts, where no hotkey reaches us.
     // Declared after the window: no request comes once the window goes.
@@ -80,7 +79,8 @@ int showWindow(const QString &file)
         return window.isPicking() ? QString() : QStringLiteral("a run is going; stop it first");
     };
     const RunningRequests requests([&window] { window.hotkeyPressed(Hotkey::StopRuns); },
-                                   startPicking);
+                                   startPicking,
+                                   [&window] { window.hotkeyPressed(Hotkey::StartStop); });
     // The X11 watch sees no motion over native Wayland windows, the program's own included: there
     // the read-out polls while the pointer is over the window.
     const std::unique_ptr<PointerMotionWatch> motion =

@@ -38,7 +38,7 @@ echo "=== Windows side (mingw-w64)"
 # throughout with no Windows branch of its own, and only the builds above compile it. The posix thread model: the program's runs use std::thread,
 # which the win32 one lacks.
 mingw=(x86_64-w64-mingw32-g++-posix -std=c++17 -Wall -Wextra -Wpedantic -Werror -I.)
-plain=(platform/win/*.cpp platform/hotkeyname.cpp pointfile/win/*.cpp app/peeruser_win.cpp)
+plain=(platform/win/*.cpp platform/hotkeyname.cpp platform/hotkeytrigger.cpp pointfile/win/*.cpp app/peeruser_win.cpp)
 standins=(app/main.cpp pointfile/atomicwrite.cpp)
 for source in "${plain[@]}"; do
     "${mingw[@]}" -c "$source" -o /dev/null

@@ -99,6 +99,8 @@ void TestCommandLine::parse_data()
                                 << defaults << "";
     QTest::newRow("capture") << QStringList{"--capture"} << Action::CaptureRunning << "" << defaults
                              << "";
+    QTest::newRow("toggle") << QStringList{"--toggle"} << Action::ToggleRunning << "" << defaults
+                            << "";
     QTest::newRow("help with stop")
         << QStringList{"--stop", "--help"} << Action::ShowHelp << "" << defaults << "";
 
@@ -127,6 +129,8 @@ void TestCommandLine::parse_data()
     error("stop with play", {"--play", "p.txt", "--stop"}, "--stop goes alone");
     error("capture with a language", {"--capture", "--lang", "en"}, "--capture goes alone");
     error("stop and capture", {"--stop", "--capture"}, "goes alone");
+    error("toggle and stop", {"--toggle", "--stop"}, "goes alone");
+    error("toggle with a file", {"--toggle", "p.txt"}, "--toggle goes alone");
     error("stop with a value", {"--stop=now"}, "stop");
     error("seed too big", {"--play", "--seed", "18446744073709551616", "p.txt"},
           "not '18446744073709551616'");
@@ -226,6 +230,7 @@ void TestCommandLine::looksBeforeTheApplicationExists_data()
     QTest::newRow("file named --help") << QStringList{"--", "--help"} << false << false << false;
     QTest::newRow("stop") << QStringList{"--stop"} << false << false << true;
     QTest::newRow("capture") << QStringList{"--capture"} << false << false << true;
+    QTest::newRow("toggle") << QStringList{"--toggle"} << false << false << true;
     QTest::newRow("file named --stop") << QStringList{"--", "--stop"} << false << false << false;
 }
 
@@ -244,7 +249,7 @@ void TestCommandLine::helpNamesEveryOption()
 {
     const QString help = commandLineHelp();
     for (const char *option :
-         {"--play", "--stop", "--capture", "--rounds <N>", "--duration <DURATION>",
+         {"--play", "--stop", "--capture", "--toggle", "--rounds <N>", "--duration <DURATION>",
           "--button <BUTTON>", "--double", "--hold <MS>", "--jitter-ms <J>", "--jitter-px <R>",
           "--seed <S>", "--lang <LANGUAGE>", "--help", "--version", "[FILE]"})
         QVERIFY2(help.contains(option), option);

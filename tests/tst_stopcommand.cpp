@@ -21,6 +21,8 @@ private slots:
     void stopEndsAFastRunWithNoClickAfter();
     void playIsStoppedToo();
     void captureStartsPickingInTheWindow();
+    void startStopStartsAndStopsTheRuns_data();
+    void startStopStartsAndStopsTheRuns();
     void captureIsRefusedWhileARunClicks();
     void withNothingRunningItSaysSoAndFails_data();
     void withNothingRunningItSaysSoAndFails();
@@ -149,6 +151,46 @@ void TestStopCommand::playIsStoppedToo()
     QCOMPARE(play.exitStatus(), QProcess::NormalExit);
     QCOMPARE(play.exitCode(), 0);
     QVERIFY(QString::fromUtf8(play.readAllStandardOutput()).contains(" clicks, "));
+}
+
+// The same trigger starts the runs while none goes and stops them while they do: F9 as the
+// program comes, a combination the user has saved before the start, or `clicker --toggle`.
+void TestStopCommand::startStopStartsAndStopsTheRuns_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // kept from an earlier start
+    QTest::addColumn<QStringList>("press");   // xdotool's command; none: clicker --toggle
+    QTest::newRow("F9") << QByteArray() << QStringList{"key", "F9"};
+    QTest::newRow("saved combination")
+        << QByteArray("[keys]\nstartStop=Ctrl+Shift+S\n") << QStringList{"key", "ctrl+shift+s"};
+    QTest::newRow("saved side button")
+        << QByteArray("[keys]\nstartStop=mouse:forward\n") << QStringList{"click", "9"};
+    QTest::newRow("clicker --toggle") << QByteArray() << QStringList();
+}
+
+void TestStopCommand::startStopStartsAndStopsTheRuns()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, press);
+    const QString configDir = server->environment().value("XDG_CONFIG_HOME") + "/clicker";
+    QVERIFY(QDir().mkpath(configDir));
+    QFile config(configDir + "/clicker.conf");
+    QVERIFY(config.open(QIODevice::WriteOnly) && config.write(settings) == settings.size());
+    config.close();
+    const auto startOrStop = [&] {
+        if (!press.isEmpty())
+            return program->xdotool(press);
+        QString errors;
+        return runClicker({"--toggle"}, server->environment(), &errors) == 0 && errors.isEmpty();
+    };
+
+    QVERIFY(program->start() && program->pressKeys({"Tab"}) &&
+            program->addPoint({"900", "600", "0", "fast"}));
+    QCOMPARE(observed->count(), 0); // no run yet
+    QVERIFY(startOrStop());
+    QTRY_VERIFY_WITH_TIMEOUT(observed->count() >= 100, 20000);
+    QVERIFY(startOrStop());
+    QVERIFY(noLeftPressAfterMarker());
+    QVERIFY(program->terminate());
 }
 
 void TestStopCommand::captureStartsPickingInTheWindow()

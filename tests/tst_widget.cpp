@@ -630,7 +630,7 @@ void TestWidget::newControlsFollowTheReadOutInTheFocusChain()
              (QStringList{"toolButton_pick", "toolButton_pickMany", "toolButton_options",
                           "comboBox_end", "spinBox_rounds", "spinBox_duration", "comboBox_button",
                           "checkBox_double", "spinBox_hold", "spinBox_jitterMs", "spinBox_jitterPx",
-                          "lineEdit_seed", "pushButton_record"}));
+                          "lineEdit_seed", "pushButton_record", "pushButton_keys"}));
     // Folded away at first; the button unfolds them.
     auto *options = rig.child<QWidget>("widget_options");
     QVERIFY(!options->isVisible());

@@ -122,6 +122,7 @@ private slots:
     void everyPixelIsClickedExactly();
     void hotkeysReachTheListenerWhileAnotherProgramHasTheFocus();
     void hotkeysHeldByAnotherProgramAreReported();
+    void combinationsGoOffOnlyWithTheirModifiers();
     void manifestDeclaresPerMonitorDpiAwareness();
 
 private:
@@ -305,8 +306,31 @@ void TestWinBackend::hotkeysHeldByAnotherProgramAreReported()
     QVERIFY2(late.waitForLine("no hotkeys"), qPrintable(late.report()));
     const QStringList report{"unavailable F7: taken by another program",
                              "unavailable F8: taken by another program",
-                             "unavailable F6: taken by another program", "no hotkeys"};
+                             "unavailable F6: taken by another program",
+                             "unavailable F9: taken by another program", "no hotkeys"};
     QCOMPARE(late.lines(), report);
+}
+
+// Each key pressed alone first: it must not set off the combination that holds it.
+void TestWinBackend::combinationsGoOffOnlyWithTheirModifiers()
+{
+    XvfbServer server({1280, 800});
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    WinProgram listener, other;
+    listener.start(wine(server.environment()), {"combinations"});
+    QVERIFY2(listener.waitForLine("listening"), qPrintable(listener.report()));
+    other.start(wine(server.environment()), {"window", "another program"});
+    QVERIFY2(other.waitForLine("shown"), qPrintable(other.report()));
+    QVERIFY(xdotool(server.environment(), {"search", "--sync", "--name", "another program",
+                                           "windowfocus", "--sync", "%1"}));
+
+    QVERIFY(xdotool(server.environment(),
+                    {"key", "F9", "key", "ctrl+shift+F9", "key", "k", "key", "alt+k", "key", "F8",
+                     "key", "shift+F8", "key", "1", "key", "ctrl+1"}));
+    // Named as the keys the program comes with: Start/Stop, Capture, Stop, Record.
+    const QStringList presses{"pressed F9", "pressed F7", "pressed F8", "pressed F6"};
+    QTRY_COMPARE_WITH_TIMEOUT(listener.lines().filter("pressed"), presses, 10000);
 }
 
 // Wine reads the manifest from the program as Windows does; its processes are per-monitor aware

@@ -30,6 +30,111 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>HotkeyBinder</name>
+    <message>
+        <source>已用于“%1”</source>
+        <translation>already bound to “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>KeyBindings</name>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>鼠标后退键</source>
+        <translation>Mouse back button</translation>
+    </message>
+    <message>
+        <source>鼠标前进键</source>
+        <translation>Mouse forward button</translation>
+    </message>
+    <message>
+        <source>开始/停止</source>
+        <translation>Start/Stop</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>取当前位置</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+</context>
+<context>
+    <name>KeysDialog</name>
+    <message>
+        <source>热键</source>
+        <translation>Hotkeys</translation>
+    </message>
+    <message>
+        <source>在任何窗口中都可用的键。选“按键”后按下要用的键，可带 Ctrl、Shift、Alt 等修饰键。</source>
+        <translation>Keys that work whichever window has the focus. Choose “Key”, then press the key to use, with Ctrl, Shift, Alt or others if you like.</translation>
+    </message>
+    <message>
+        <source>开始/停止</source>
+        <translation>Start/Stop</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>鼠标后退键</source>
+        <translation>Mouse back button</translation>
+    </message>
+    <message>
+        <source>鼠标前进键</source>
+        <translation>Mouse forward button</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>取当前位置</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>在此桌面上，任何窗口中都可用的键由桌面绑定。要更改，请打开桌面的设置：KDE Plasma 在“系统设置 → 键盘 → 快捷键”，GNOME 在“设置 → 键盘 → 键盘快捷键”。</source>
+        <translation>On this desktop the desktop binds the keys that work whichever window has the focus. To change them, open the desktop’s settings: on KDE Plasma “System Settings → Keyboard → Shortcuts”, on GNOME “Settings → Keyboard → Keyboard Shortcuts”.</translation>
+    </message>
+    <message>
+        <source>不可用：%1</source>
+        <translation>not available: %1</translation>
+    </message>
+    <message>
+        <source>未绑定</source>
+        <translation>not bound</translation>
+    </message>
+    <message>
+        <source>请按下要用的键</source>
+        <translation>press the key to use</translation>
+    </message>
+    <message>
+        <source>不能用 %1：热键不能用这个键</source>
+        <translation>cannot use %1: hotkeys cannot use this key</translation>
+    </message>
+    <message>
+        <source>不能用 %1：%2</source>
+        <translation>cannot use %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ListAutosave</name>
     <message>
         <source>无法保存列表到 %1：%2。</source>
@@ -523,6 +628,18 @@ Hotkeys not available: </translation>
     <message>
         <source>添加输入的点；在任何窗口中按 %1 在屏幕上选取一个位置</source>
         <translation>Add the point entered; %1 in any window lets you pick a spot on the screen</translation>
+    </message>
+    <message>
+        <source>热键…</source>
+        <translation>Hotkeys…</translation>
+    </message>
+    <message>
+        <source>选择在任何窗口中都可用的键：开始/停止、停止、取当前位置、录制</source>
+        <translation>Choose the keys that work whichever window has the focus: Start/Stop, Stop, Capture, Record</translation>
+    </message>
+    <message>
+        <source>；%1 开始或停止</source>
+        <translation>; %1 starts or stops</translation>
     </message>
 </context>
 </TS>

@@ -22,7 +22,7 @@ void RunStarter::start(const RunOptions &options)
         beginRuns({options});
         return;
     }
-    waiting.append(options);
+    waitingRuns.append(options);
     if (asking)
         return;
     asking = true;
@@ -33,7 +33,7 @@ void RunStarter::start(const RunOptions &options)
         if (!self)
             return;
         self->asking = false;
-        const QList<RunOptions> runs = std::exchange(self->waiting, {});
+        const QList<RunOptions> runs = std::exchange(self->waitingRuns, {});
         if (!granted) {
             self->show(
                 tr("未获得点击权限：%1。再按“启动”可重新请求。").arg(QString::fromStdString(why)));
@@ -46,7 +46,7 @@ void RunStarter::start(const RunOptions &options)
 
 void RunStarter::cancel()
 {
-    waiting.clear();
+    waitingRuns.clear();
 }
 
 void RunStarter::beginRuns(const QList<RunOptions> &runs)

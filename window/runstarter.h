@@ -24,6 +24,8 @@ public:
     void start(const RunOptions &options);
     // What Stop adds: presses of Start still waiting for permission begin no run.
     void cancel();
+    // Whether presses of Start wait for permission.
+    bool waiting() const { return !waitingRuns.isEmpty(); }
 
 signals:
     void runsBegun();
@@ -35,6 +37,6 @@ private:
     Mouse &mouse;
     ClickRunner &runner;
     QLabel *status;
-    QList<RunOptions> waiting; // presses of Start waiting for permission
+    QList<RunOptions> waitingRuns; // presses of Start waiting for permission
     bool asking = false;
 };

@@ -3,6 +3,8 @@
 
 #include "desktopscreens.h"
 #include "filechoice.h"
+#include "keybindings.h"
+#include "keysdialog.h"
 #include "listautosave.h"
 #include "listeditor.h"
 #include "pointcelldelegate.h"
@@ -156,6 +158,13 @@ void Widget::setClickRecorder(ClickRecorderFactory factory)
 
 void Widget::hotkeyPressed(Hotkey key)
 {
+    if (key == Hotkey::StartStop) {
+        if (runner.clicking() || starter->waiting())
+            on_pushButton_7_clicked();
+        else
+            on_pushButton_6_clicked();
+        return;
+    }
     if (key == Hotkey::StopRuns) {
         on_pushButton_7_clicked();
         return;
@@ -178,21 +187,23 @@ void Widget::hotkeyPressed(Hotkey key)
 
 void Widget::showHotkeys(const QStringList &unavailable, const QMap<Hotkey, QString> &keys)
 {
-    // A reason names its key first ("F8: ..."); the tooltips promise only the keys that work.
-    const auto works = [&](const char *key) {
-        const QString prefix = QLatin1String(key) + QLatin1Char(':');
-        return std::none_of(unavailable.begin(), unavailable.end(),
-                            [&](const QString &reason) { return reason.startsWith(prefix); });
+    hotkeysUnavailable = unavailable;
+    hotkeyNames = keys;
+    const auto name = [&](Hotkey hotkey) {
+        return keys.value(hotkey, QLatin1String(hotkeyName(hotkey)));
     };
-    const auto name = [&](Hotkey hotkey, const char *key) {
-        return keys.value(hotkey, QLatin1String(key));
+    // A reason names its key first ("F8: ..."); the tooltips promise only the keys that work.
+    const auto works = [&](Hotkey hotkey) {
+        return !name(hotkey).isEmpty() && hotkeyRefusal(unavailable, name(hotkey)).isEmpty();
     };
     const QString notAvailable =
         unavailable.isEmpty() ? QString() : tr("\n不可用的热键：") + unavailable.join(tr("；"));
-    const bool stopKey = works("F8");
-    const QString stop = name(Hotkey::StopRuns, "F8");
+    const bool stopKey = works(Hotkey::StopRuns);
+    const QString stop = name(Hotkey::StopRuns);
+    const QString startStop =
+        works(Hotkey::StartStop) ? tr("；%1 开始或停止").arg(name(Hotkey::StartStop)) : QString();
     ui->pushButton_6->setToolTip(
-        (stopKey ? tr("开始点击；在任何窗口中按 %1 停止").arg(stop) : tr("开始点击")) +
+        (stopKey ? tr("开始点击；在任何窗口中按 %1 停止").arg(stop) : tr("开始点击")) + startStop +
         notAvailable);
     ui->pushButton_7->setToolTip(
         (stopKey ? tr("停止所有点击（%1，在任何窗口中可用）").arg(stop) : tr("停止所有点击")) +
@@ -201,15 +212,44 @@ void Widget::showHotkeys(const QStringList &unavailable, const QMap<Hotkey, QStr
     const QString captureTip = positionOnlyOverWindow
                                    ? tr("添加输入的点；在任何窗口中按 %1 在屏幕上选取一个位置")
                                    : tr("添加输入的点；在任何窗口中按 %1 添加鼠标当前的位置");
-    ui->pushButton_4->setToolTip(
-        (works("F7") ? captureTip.arg(name(Hotkey::CapturePointer, "F7")) : tr("添加输入的点")) +
-        notAvailable);
+    ui->pushButton_4->setToolTip((works(Hotkey::CapturePointer)
+                                      ? captureTip.arg(name(Hotkey::CapturePointer))
+                                      : tr("添加输入的点")) +
+                                 notAvailable);
     ui->pushButton_record->setToolTip(
-        (works("F6") ? tr("录制在其他窗口中的点击，连同点击之间的间隔；%1 开始或结束，"
-                          "在任何窗口中可用")
-                           .arg(name(Hotkey::Record, "F6"))
-                     : tr("录制在其他窗口中的点击，连同点击之间的间隔")) +
+        (works(Hotkey::Record) ? tr("录制在其他窗口中的点击，连同点击之间的间隔；%1 开始或结束，"
+                                    "在任何窗口中可用")
+                                     .arg(name(Hotkey::Record))
+                               : tr("录制在其他窗口中的点击，连同点击之间的间隔")) +
         notAvailable);
+}
+
+QStringList Widget::bindHotkeys(HotkeyListening listening)
+{
+    delete hotkeyBinder;
+    hotkeyBinder = new HotkeyBinder(std::move(listening), this);
+    connect(hotkeyBinder, &HotkeyBinder::pressed, this, &Widget::hotkeyPressed);
+    connect(hotkeyBinder, &HotkeyBinder::changed, this, &Widget::showBoundHotkeys);
+    showBoundHotkeys();
+    return hotkeyBinder->unavailable();
+}
+
+void Widget::showBoundHotkeys()
+{
+    QMap<Hotkey, QString> names;
+    for (const auto &[key, trigger] : hotkeyBinder->bindings())
+        names.insert(key, trigger.kind == HotkeyTrigger::Kind::None
+                              ? QString()
+                              : QString::fromStdString(trigger.name));
+    showHotkeys(hotkeyBinder->unavailable(), names);
+}
+
+void Widget::on_pushButton_keys_clicked()
+{
+    auto *dialog = hotkeyBinder ? new KeysDialog(*hotkeyBinder, this)
+                                : new KeysDialog(hotkeyNames, hotkeysUnavailable, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void Widget::followPointerMotion()

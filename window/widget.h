@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "hotkeybinder.h"
 #include "pickoverlay.h"
 #include "platform/clickrecorder.h"
 #include "platform/hotkeys.h"
@@ -62,7 +63,8 @@ public:
     void setClickRecorder(ClickRecorderFactory factory);
     bool isRecording() const { return recording.has_value(); }
 
-    // A global hotkey: F8 does what the Stop button does; F7 puts the pointer's position into
+    // A global hotkey: F9 does what Start does while no run goes, and what Stop does while one
+    // does; F8 does what the Stop button does; F7 puts the pointer's position into
     // the x and y fields and then does what the Add button does (where the toolkit cannot tell
     // the pointer's position, it starts picking instead); F6 does what Record does.
     void hotkeyPressed(Hotkey key);
@@ -75,6 +77,9 @@ public:
     // the desktop binds is named as in `keys` (the user may have chosen it); the others F6, F7, F8.
     // Called again when what is known changes.
     void showHotkeys(const QStringList &unavailable, const QMap<Hotkey, QString> &keys = {});
+    // Listens for the hotkeys as the user has bound them, through `listening`, and lets the keys
+    // dialog bind them anew. Gives the triggers not available, each as "name: why".
+    QStringList bindHotkeys(HotkeyListening listening);
 
     // From now on the read-out refreshes every 20 ms only while the pointer moves, as told by
     // pointerMoved(), and rests with it, instead of polling all the time.
@@ -103,6 +108,7 @@ private slots:
     void on_pushButton_record_clicked(); // Record, or end the recording
     void on_toolButton_pick_clicked();
     void on_toolButton_pickMany_clicked();
+    void on_pushButton_keys_clicked(); // the keys dialog
 
 private:
     // A cell edit. Connected by hand: the table's object name is tableWidget_Note, so wiring by
@@ -123,6 +129,7 @@ private:
     void showRemaining();
     void pick(PickOverlay::Picks picks);
     void showPosition(QPoint position);
+    void showBoundHotkeys();
 
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
@@ -145,7 +152,11 @@ private:
 
     DesktopLayout desktop; // the monitors, as runs and recording map them
     ClickRecorderFactory recorderFactory;
-    QPointer<PickOverlay> pickOverlay; // while the user picks spots
+    QPointer<PickOverlay> pickOverlay;    // while the user picks spots
+    HotkeyBinder *hotkeyBinder = nullptr; // where the program binds its hotkeys itself
+    // What showHotkeys() was told last, for the keys dialog where the desktop binds them.
+    QStringList hotkeysUnavailable;
+    QMap<Hotkey, QString> hotkeyNames;
     std::optional<Recording> recording;
     struct ReceivedPress
     {

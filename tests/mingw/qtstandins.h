@@ -16,7 +16,7 @@
 #define slots
 #define signals public
 #define QStringLiteral(text) QString(text)
-#define qPrintable(text) ""
+#define qPrintable(text) ((void)(text), "")
 
 class QEvent;
 class QDragEnterEvent;
@@ -53,6 +53,8 @@ template <typename T> class QList
 public:
     void append(const T &value);
     int size() const;
+    const T *begin() const;
+    const T *end() const;
 };
 template <typename T> class QVector : public QList<T>
 {

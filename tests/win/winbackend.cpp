@@ -4,7 +4,10 @@
 //
 //   winbackend clicks        clicks one row and one column of every monitor, and its corners,
 //                            through the system mouse, and checks where each press arrives
-//   winbackend hotkeys       holds F6, F7 and F8 and reports each press, until standard input ends
+//   winbackend hotkeys       holds F6, F7, F8 and F9 and reports each press, until standard input
+//                            ends
+//   winbackend combinations  the same with keys and modifiers: Ctrl+Shift+F9 for Start/Stop,
+//                            Alt+K for Capture, Shift+F8 for Stop, Ctrl+1 for Record
 //   winbackend window TITLE  shows a window with that title, until standard input ends
 //   winbackend manifest      reports the DPI awareness that the program's manifest declares
 
@@ -176,11 +179,33 @@ DWORD WINAPI quitAtEndOfInput(void *mainThread)
     return 0;
 }
 
-int holdHotkeys()
+HotkeyTrigger keyWith(int toolkitKey, unsigned modifiers, const char *name)
+{
+    HotkeyTrigger trigger;
+    trigger.kind = HotkeyTrigger::Kind::Key;
+    trigger.key = toolkitKey;
+    trigger.modifiers = modifiers;
+    trigger.name = name;
+    return trigger;
+}
+
+HotkeyBindings combinations()
+{
+    constexpr int toolkitF8 = 0x01000037;
+    constexpr int toolkitF9 = 0x01000038;
+    return {
+        {Hotkey::StartStop, keyWith(toolkitF9, ControlModifier | ShiftModifier, "Ctrl+Shift+F9")},
+        {Hotkey::CapturePointer, keyWith('K', AltModifier, "Alt+K")},
+        {Hotkey::StopRuns, keyWith(toolkitF8, ShiftModifier, "Shift+F8")},
+        {Hotkey::Record, keyWith('1', ControlModifier, "Ctrl+1")}};
+}
+
+// Reports each press by the key's name as the program comes.
+int holdHotkeys(const HotkeyBindings &bindings)
 {
     std::vector<std::string> unavailable;
-    const std::unique_ptr<HotkeyListener> listener =
-        listenForHotkeys([](Hotkey key) { say("pressed %s", hotkeyName(key)); }, unavailable);
+    const std::unique_ptr<HotkeyListener> listener = listenForHotkeys(
+        bindings, [](Hotkey key) { say("pressed %s", hotkeyName(key)); }, unavailable);
     for (const std::string &reason : unavailable)
         say("unavailable %s", reason.c_str());
     say(listener ? "listening" : "no hotkeys");
@@ -231,11 +256,13 @@ int main(int argc, char *argv[])
     if (argc == 2 && std::strcmp(argv[1], "clicks") == 0)
         return clickEveryRowAndColumn();
     if (argc == 2 && std::strcmp(argv[1], "hotkeys") == 0)
-        return holdHotkeys();
+        return holdHotkeys(defaultHotkeyBindings());
+    if (argc == 2 && std::strcmp(argv[1], "combinations") == 0)
+        return holdHotkeys(combinations());
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return showWindow(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "manifest") == 0)
         return reportManifest();
-    say("usage: winbackend clicks | hotkeys | window TITLE | manifest");
+    say("usage: winbackend clicks | hotkeys | combinations | window TITLE | manifest");
     return 2;
 }
