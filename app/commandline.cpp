@@ -31,6 +31,8 @@ struct Options
         "jitter-ms", "Vary each delay at random within plus or minus J milliseconds.", "J"};
     QCommandLineOption jitterPx{"jitter-px", "Click at random within R pixels of each point.", "R"};
     QCommandLineOption seed{"seed", "Seed the variation with S, to repeat a run exactly.", "S"};
+    QCommandLineOption atPointer{
+        "at-pointer", "Click wherever the pointer is at each click, with the list's delays."};
     QCommandLineOption language{
         "lang",
         "Show the window in LANGUAGE: zh (Chinese) or en (English); the system's otherwise.",
@@ -38,7 +40,7 @@ struct Options
 
     QList<QCommandLineOption> runOptions() const
     {
-        return {rounds, duration, button, doubleClick, hold, jitterMs, jitterPx, seed};
+        return {rounds, duration, button, doubleClick, hold, jitterMs, jitterPx, seed, atPointer};
     }
 };
 
@@ -182,6 +184,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 QStringLiteral("--button takes left, right or middle, not '%1'").arg(text));
     }
     run.doubleClick = parser.isSet(options.doubleClick);
+    if (parser.isSet(options.atPointer))
+        run.place = RunOptions::Place::Pointer;
     const struct
     {
         const QCommandLineOption &option;

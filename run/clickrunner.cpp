@@ -135,6 +135,7 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
 {
     const auto stopped = [&] { return generation != runGeneration; };
     const bool plain = options.plainClick();
+    const bool atPointer = options.place == RunOptions::Place::Pointer;
     RandomSource random(options.seed.value_or(0));
     const Clock::time_point deadline = runLimits.deadline();
     RunSummary summary;
@@ -164,21 +165,33 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
                     return ended();
             }
             bool lastRow = false;
-            const std::optional<ClickPoint> point = points.next(cursor, &lastRow);
+            std::optional<ClickPoint> point = points.next(cursor, &lastRow);
+            // At the pointer an empty list is one click after another, each a pass.
+            const bool unlisted = !point && atPointer && points.size() == 0;
+            if (unlisted) {
+                point.emplace();
+                point->ms = int(options.pointerDelay.count());
+                lastRow = true;
+            }
             if (!point)
                 break;
-            QPoint pixel = desktop.devicePixel({point->x, point->y});
-            if (options.jitterPx > 0)
-                pixel = variedPixel(pixel, options.jitterPx,
-                                    desktop.deviceArea({point->x, point->y}), random);
+            std::optional<QPoint> pixel;
+            if (!atPointer) {
+                pixel = desktop.devicePixel({point->x, point->y});
+                if (options.jitterPx > 0)
+                    pixel = variedPixel(*pixel, options.jitterPx,
+                                        desktop.deviceArea({point->x, point->y}), random);
+            }
             bool whole = true;
-            if (plain)
-                mouse.clickAt(pixel.x(), pixel.y());
+            if (plain && pixel)
+                mouse.clickAt(pixel->x(), pixel->y());
             else
                 whole = clickWith(options, pixel, lock, runGeneration);
             clicked = true;
             ++summary.clicks;
             ++clicks;
+            if (unlisted)
+                ++passes; // the pass ends with its one click
             progressed();
             if (!whole)
                 return ended(); // stopped while the button was held down
@@ -188,7 +201,7 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
             lock.unlock();
             qDebug("%d %d %d", point->absX, point->absY, point->ms);
             if (lastRow && runLimits.roundsReached()) {
-                ++passes;
+                passes += unlisted ? 0 : 1;
                 return ended(); // the last click of the last pass: no delay after it
             }
             // The next click is due one delay after this one was due, not after it finished, so
@@ -216,11 +229,12 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
     }
 }
 
-bool ClickRunner::clickWith(const RunOptions &options, QPoint pixel, Lock &lock,
+bool ClickRunner::clickWith(const RunOptions &options, std::optional<QPoint> pixel, Lock &lock,
                             std::uint64_t runGeneration)
 {
     const auto stopped = [&] { return generation != runGeneration; };
-    mouse.moveTo(pixel.x(), pixel.y());
+    if (pixel)
+        mouse.moveTo(pixel->x(), pixel->y());
     for (int press = 0; press < (options.doubleClick ? 2 : 1); ++press) {
         mouse.press(options.button);
         bool stoppedWhileHeld = false;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -79,9 +80,9 @@ private:
     using Lock = std::unique_lock<std::mutex>;
 
     RunSummary clickLoop(std::uint64_t generation, const RunOptions &options, RunLimits &limits);
-    // A click other than a plain one, at `pixel`; false when a stop came while the button was
-    // held down.
-    bool clickWith(const RunOptions &options, QPoint pixel, Lock &lock,
+    // A click other than a plain one, at `pixel` or, without one, where the pointer is; false
+    // when a stop came while the button was held down.
+    bool clickWith(const RunOptions &options, std::optional<QPoint> pixel, Lock &lock,
                    std::uint64_t runGeneration);
     void progressed(); // under the lock
 

@@ -21,8 +21,17 @@ struct RunOptions
     bool doubleClick = false;
     std::chrono::milliseconds hold{0}; // between press and release
 
+    // Where each click goes: to its point, or wherever the pointer is at that moment, the list
+    // giving only the delays.
+    enum class Place { ListedPoints, Pointer };
+    Place place = Place::ListedPoints;
+    // At the pointer with an empty list: the delay after each click.
+    std::chrono::milliseconds pointerDelay{0};
+
     int jitterMs = 0; // each delay varies uniformly within ± this many ms, never below 0
-    int jitterPx = 0; // each click lands uniformly within this many device pixels of its point
+    // Each click lands uniformly within this many device pixels of its point (not at the
+    // pointer, which the run does not move).
+    int jitterPx = 0;
     std::optional<std::uint64_t> seed; // of the variation; without one each run draws its own
 
     // A single left click with no hold, which the mouse sends whole.
@@ -30,7 +39,7 @@ struct RunOptions
     {
         return button == MouseButton::Left && !doubleClick && hold.count() == 0;
     }
-    bool varies() const { return jitterMs > 0 || jitterPx > 0; }
+    bool varies() const { return jitterMs > 0 || (jitterPx > 0 && place == Place::ListedPoints); }
 };
 
 bool operator==(const RunOptions &a, const RunOptions &b);

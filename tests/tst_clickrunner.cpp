@@ -102,6 +102,8 @@ private slots:
     void variationOfARunStaysWithinRadiusAndRepeatsWithItsSeed();
     void noVariationGivesTheExactClicks();
     void stopFromASignalHandlerEndsAFastRun();
+    void atThePointerTheRunClicksWithoutMoving_data();
+    void atThePointerTheRunClicksWithoutMoving();
 };
 
 void TestClickRunner::initTestCase()
@@ -765,6 +767,63 @@ void TestClickRunner::stopFromASignalHandlerEndsAFastRun()
     const int clicks = rig.mouse.clickCount();
     QTest::qWait(50);
     QCOMPARE(rig.mouse.clickCount(), clicks);
+}
+
+Q_DECLARE_METATYPE(RunOptions)
+
+// The run never moves the pointer; the list's delays come in turn, or the given delay while the
+// list is empty, each click of which counts as a pass.
+void TestClickRunner::atThePointerTheRunClicksWithoutMoving_data()
+{
+    QTest::addColumn<QList<int>>("delays"); // the list's, one point each
+    QTest::addColumn<RunOptions>("options");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QList<int>>("gaps"); // the delays after each click but the last
+
+    RunOptions options;
+    options.place = RunOptions::Place::Pointer;
+    options.rounds = 2;
+    QTest::newRow("listed delays")
+        << QList<int>{30, 60} << options << "DL UL DL UL DL UL DL UL" << QList<int>{30, 60, 30};
+    options.pointerDelay = std::chrono::milliseconds(40);
+    options.rounds = 3;
+    QTest::newRow("empty list") << QList<int>{} << options << "DL UL DL UL DL UL"
+                                << QList<int>{40, 40};
+    options.rounds = 1;
+    options.button = MouseButton::Right;
+    options.doubleClick = true;
+    options.hold = std::chrono::milliseconds(10);
+    options.jitterPx = 20; // of points, not of the pointer
+    QTest::newRow("held right double, jitter")
+        << QList<int>{0} << options << "DR UR DR UR" << QList<int>{};
+}
+
+void TestClickRunner::atThePointerTheRunClicksWithoutMoving()
+{
+    QFETCH(QList<int>, delays);
+    QFETCH(RunOptions, options);
+    QFETCH(QString, expected);
+    QFETCH(QList<int>, gaps);
+    QCOMPARE(gaps.size() + 1, expected.count('D') / (options.doubleClick ? 2 : 1));
+    Rig rig;
+    for (const int delay : delays)
+        rig.points.append(point(700, 300, delay));
+    const Clock::time_point started = Clock::now();
+    const RunSummary summary = runToItsEnd(rig, options);
+    const QVector<RecordingMouse::Operation> ops = rig.mouse.operations();
+    QCOMPARE(shape(ops), expected);
+    QCOMPARE(summary.rounds, options.rounds);
+    QVector<RecordingMouse::Clock::time_point> presses;
+    for (const RecordingMouse::Operation &op : ops) {
+        if (op.kind == RecordingMouse::Operation::Down)
+            presses.append(op.time);
+    }
+    // Each click comes no sooner than the delays before it allow.
+    std::chrono::milliseconds earliest{0};
+    for (int i = 0; i < gaps.size(); ++i) {
+        earliest += std::chrono::milliseconds(gaps[i]);
+        QVERIFY(presses[i + 1] - started >= earliest);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestClickRunner)

@@ -83,6 +83,9 @@ void TestCommandLine::parse_data()
                                          o.seed = 18446744073709551615ULL;
                                      })
                                   << "";
+    QTest::newRow("at the pointer")
+        << QStringList{"--play", "--at-pointer", "p.txt"} << Action::Play << "p.txt"
+        << with([](RunOptions &o) { o.place = RunOptions::Place::Pointer; }) << "";
     QTest::newRow("middle button, any case")
         << QStringList{"--play", "--button", "Middle", "p.txt"} << Action::Play << "p.txt"
         << with([](RunOptions &o) { o.button = MouseButton::Middle; }) << "";
@@ -131,6 +134,7 @@ void TestCommandLine::parse_data()
     error("stop and capture", {"--stop", "--capture"}, "goes alone");
     error("toggle and stop", {"--toggle", "--stop"}, "goes alone");
     error("toggle with a file", {"--toggle", "p.txt"}, "--toggle goes alone");
+    error("at the pointer without play", {"--at-pointer", "p.txt"}, "--at-pointer is for --play");
     error("stop with a value", {"--stop=now"}, "stop");
     error("seed too big", {"--play", "--seed", "18446744073709551616", "p.txt"},
           "not '18446744073709551616'");
@@ -251,7 +255,7 @@ void TestCommandLine::helpNamesEveryOption()
     for (const char *option :
          {"--play", "--stop", "--capture", "--toggle", "--rounds <N>", "--duration <DURATION>",
           "--button <BUTTON>", "--double", "--hold <MS>", "--jitter-ms <J>", "--jitter-px <R>",
-          "--seed <S>", "--lang <LANGUAGE>", "--help", "--version", "[FILE]"})
+          "--seed <S>", "--at-pointer", "--lang <LANGUAGE>", "--help", "--version", "[FILE]"})
         QVERIFY2(help.contains(option), option);
 }
 

@@ -23,6 +23,7 @@ private slots:
     void buttonsAreSeenAsSuch();
     void doubleClickPressesTwiceAtOneSpot();
     void holdKeepsTheButtonDown();
+    void atThePointerEachClickGoesWhereThePointerIsThen();
     void signalsStopAtOnceWithNoClickAfter_data();
     void signalsStopAtOnceWithNoClickAfter();
     void badArgumentsAndUnreadableFilesSaySoAndClickNothing_data();
@@ -205,6 +206,34 @@ void TestPlay::holdKeepsTheButtonDown()
         // little late, never the release early.
         QVERIFY2(held >= 40 && held < 1000, qPrintable(QString::number(held)));
         QCOMPARE(releases[i].position, QPoint(300, 200));
+    }
+}
+
+// The pointer is moved on only once a click has been seen where it is: the clicks follow it in
+// order, and none goes to the listed point.
+void TestPlay::atThePointerEachClickGoesWhereThePointerIsThen()
+{
+    const QString file = pointFile("20,20,100,\n");
+    const QVector<QPoint> places{{200, 150}, {900, 600}, {450, 700}};
+    QVERIFY(server->xdotool({"mousemove", "--sync", "200", "150"}));
+    QProcess program;
+    startPlay(program, {"--play", "--at-pointer", file});
+    for (int i = 0; i < places.size(); ++i) {
+        if (i > 0)
+            QVERIFY(server->xdotool({"mousemove", "--sync", QString::number(places[i].x()),
+                                     QString::number(places[i].y())}));
+        QTRY_VERIFY_WITH_TIMEOUT(observed->positions().contains(places[i]), 30000);
+    }
+    program.terminate();
+    QVERIFY(finishPlay(program));
+    const QVector<QPoint> positions = observed->positions();
+    int place = 0;
+    for (const QPoint &position : positions) {
+        while (place < places.size() && position != places[place])
+            ++place;
+        QVERIFY2(place < places.size(), qPrintable(QStringLiteral("a click at %1,%2 out of order")
+                                                       .arg(position.x())
+                                                       .arg(position.y())));
     }
 }
 
