@@ -626,11 +626,11 @@ void TestWidget::newControlsFollowTheReadOutInTheFocusChain()
         if ((focus->focusPolicy() & Qt::TabFocus) && !focus->objectName().startsWith("qt_"))
             after.append(focus->objectName());
     }
-    QCOMPARE(after,
-             (QStringList{"toolButton_pick", "toolButton_pickMany", "toolButton_options",
-                          "comboBox_end", "spinBox_rounds", "spinBox_duration", "comboBox_button",
-                          "checkBox_double", "spinBox_hold", "spinBox_jitterMs", "spinBox_jitterPx",
-                          "lineEdit_seed", "pushButton_record", "pushButton_keys"}));
+    QCOMPARE(after, (QStringList{"toolButton_pick", "toolButton_pickMany", "toolButton_options",
+                                 "comboBox_end", "spinBox_rounds", "spinBox_duration",
+                                 "comboBox_button", "checkBox_double", "spinBox_hold",
+                                 "spinBox_jitterMs", "spinBox_jitterPx", "lineEdit_seed",
+                                 "pushButton_record", "pushButton_keys", "comboBox_place"}));
     // Folded away at first; the button unfolds them.
     auto *options = rig.child<QWidget>("widget_options");
     QVERIFY(!options->isVisible());
@@ -667,6 +667,13 @@ void TestWidget::controlsGiveTheRunOptions()
     QVERIFY(rig.child<QSpinBox>("spinBox_duration")->isEnabled());
     expected.rounds = 0;
     expected.duration = std::chrono::seconds(30);
+    QVERIFY(rig.window->runOptions() == expected);
+
+    // At the pointer the delay field's value goes with the run, for an empty list.
+    rig.child<QComboBox>("comboBox_place")->setCurrentIndex(1);
+    rig.field("lineEdit_addMs")->setText("250");
+    expected.place = RunOptions::Place::Pointer;
+    expected.pointerDelay = std::chrono::milliseconds(250);
     QVERIFY(rig.window->runOptions() == expected);
 }
 
@@ -716,11 +723,14 @@ void TestWidget::optionsAreKeptBetweenSessionsButThePointsAreNot()
         rig.child<QSpinBox>("spinBox_hold")->setValue(15);
         rig.child<QSpinBox>("spinBox_jitterPx")->setValue(3);
         rig.child<QLineEdit>("lineEdit_seed")->setText("77");
+        rig.child<QComboBox>("comboBox_place")->setCurrentIndex(1);
         chosen = rig.window->runOptions();
     }
     QCOMPARE(chosen.duration, std::chrono::milliseconds(90000));
+    QCOMPARE(chosen.place, RunOptions::Place::Pointer);
     {
         Rig rig;
+        rig.field("lineEdit_addMs")->setText("30"); // the delay field, which is not a run option
         QVERIFY(rig.window->runOptions() == chosen);
         QVERIFY(rig.child<QToolButton>("toolButton_options")->isChecked());
         QCOMPARE(rig.table()->rowCount(), 0);

@@ -641,5 +641,21 @@ Hotkeys not available: </translation>
         <source>；%1 开始或停止</source>
         <translation>; %1 starts or stops</translation>
     </message>
+    <message>
+        <source>点击位置</source>
+        <translation>Click at</translation>
+    </message>
+    <message>
+        <source>列表中的点，或每次点击时鼠标所在的位置（按列表的延时依次点击；列表为空时用延时框中的值）</source>
+        <translation>The listed points, or wherever the pointer is at each click (with the list’s delays in turn; with an empty list, the value of the delay field)</translation>
+    </message>
+    <message>
+        <source>列表中的点</source>
+        <translation>Listed points</translation>
+    </message>
+    <message>
+        <source>鼠标所在处</source>
+        <translation>The pointer</translation>
+    </message>
 </context>
 </TS>

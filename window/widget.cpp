@@ -42,6 +42,8 @@ QString title()
 
 // The end choices of comboBox_end, in its order.
 enum EndChoice { UntilStopped, AfterRounds, AfterDuration };
+// The choices of comboBox_place, in its order.
+enum PlaceChoice { ListedPoints, AtPointer };
 
 void showNumber(QLineEdit *field, int number)
 {
@@ -109,6 +111,8 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     // Here, as a button's text sets its shortcut anew.
     ui->toolButton_pick->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     ui->toolButton_pickMany->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    // The controls added last come last in the focus chain, whatever their place on the form.
+    setTabOrder(ui->pushButton_keys, ui->comboBox_place);
 }
 
 Widget::~Widget()
@@ -592,6 +596,10 @@ RunOptions Widget::runOptions() const
     options.button = buttons[std::clamp(ui->comboBox_button->currentIndex(), 0, 2)];
     options.doubleClick = ui->checkBox_double->isChecked();
     options.hold = std::chrono::milliseconds(ui->spinBox_hold->value());
+    if (ui->comboBox_place->currentIndex() == AtPointer) {
+        options.place = RunOptions::Place::Pointer;
+        options.pointerDelay = std::chrono::milliseconds(ui->lineEdit_addMs->text().toInt());
+    }
     options.jitterMs = ui->spinBox_jitterMs->value();
     options.jitterPx = ui->spinBox_jitterPx->value();
     bool ok = false;
@@ -619,6 +627,7 @@ void Widget::setUpRunOptions()
     ui->spinBox_duration->setValue(
         settings.value("run/duration", ui->spinBox_duration->value()).toInt());
     ui->comboBox_button->setCurrentIndex(index("run/button", ui->comboBox_button->count()));
+    ui->comboBox_place->setCurrentIndex(index("run/place", ui->comboBox_place->count()));
     ui->checkBox_double->setChecked(settings.value("run/double", false).toBool());
     ui->spinBox_hold->setValue(settings.value("run/hold", 0).toInt());
     ui->spinBox_jitterMs->setValue(settings.value("run/jitterMs", 0).toInt());
@@ -643,7 +652,7 @@ void Widget::setUpRunOptions()
     connect(ui->toolButton_options, &QToolButton::toggled, this, showExpanded);
 
     const auto save = [this] { saveRunOptions(); };
-    for (QComboBox *box : {ui->comboBox_end, ui->comboBox_button})
+    for (QComboBox *box : {ui->comboBox_end, ui->comboBox_button, ui->comboBox_place})
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, save);
     for (QSpinBox *box : {ui->spinBox_rounds, ui->spinBox_duration, ui->spinBox_hold,
                           ui->spinBox_jitterMs, ui->spinBox_jitterPx})
@@ -664,6 +673,7 @@ void Widget::saveRunOptions() const
     settings.setValue("run/rounds", ui->spinBox_rounds->value());
     settings.setValue("run/duration", ui->spinBox_duration->value());
     settings.setValue("run/button", ui->comboBox_button->currentIndex());
+    settings.setValue("run/place", ui->comboBox_place->currentIndex());
     settings.setValue("run/double", ui->checkBox_double->isChecked());
     settings.setValue("run/hold", ui->spinBox_hold->value());
     settings.setValue("run/jitterMs", ui->spinBox_jitterMs->value());
