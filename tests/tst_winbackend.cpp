@@ -120,9 +120,9 @@ private slots:
     void cleanup();
     void everyPixelIsClickedExactly_data();
     void everyPixelIsClickedExactly();
+    void hotkeysReachTheListenerWhileAnotherProgramHasTheFocus_data();
     void hotkeysReachTheListenerWhileAnotherProgramHasTheFocus();
     void hotkeysHeldByAnotherProgramAreReported();
-    void combinationsGoOffOnlyWithTheirModifiers();
     void manifestDeclaresPerMonitorDpiAwareness();
 
 private:
@@ -272,25 +272,46 @@ void TestWinBackend::everyPixelIsClickedExactly()
     QCOMPARE(program.process.exitCode(), 0);
 }
 
+void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus_data()
+{
+    QTest::addColumn<QString>("bindings"); // winbackend's command
+    QTest::addColumn<QStringList>("keys"); // as xdotool names them
+    QTest::addColumn<QStringList>("presses");
+    QTest::newRow("as the program comes")
+        << "hotkeys" << QStringList{"F7", "F8", "F6", "F7", "F9"}
+        << QStringList{"pressed F7", "pressed F8", "pressed F6", "pressed F7", "pressed F9"};
+    // Each key also alone, after its combination: it must set off nothing.
+    QTest::newRow("combinations") << "combinations"
+                                  << QStringList{"ctrl+shift+F9", "F9", "k",     "alt+k", "F8",
+                                                 "shift+F8",      "1",  "ctrl+1"}
+                                  << QStringList{"pressed F9", "pressed F7", "pressed F8",
+                                                 "pressed F6"};
+}
+
 // Wine hands a key to its hotkeys while one of its own windows has the keyboard focus, as
 // Windows does while any window has; with another X client's window focused, Wine sees no key.
 void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus()
 {
+    QFETCH(QString, bindings);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, presses);
     XvfbServer server({1280, 800});
     QString error;
     QVERIFY2(server.start(&error), qPrintable(error));
     WinProgram listener, other;
-    listener.start(wine(server.environment()), {"hotkeys"});
+    listener.start(wine(server.environment()), {bindings});
     QVERIFY2(listener.waitForLine("listening"), qPrintable(listener.report()));
     other.start(wine(server.environment()), {"window", "another program"});
     QVERIFY2(other.waitForLine("shown"), qPrintable(other.report()));
     QVERIFY(xdotool(server.environment(), {"search", "--sync", "--name", "another program",
                                            "windowfocus", "--sync", "%1"}));
 
-    QVERIFY(xdotool(server.environment(), {"key", "F7"}));
-    QTRY_VERIFY_WITH_TIMEOUT(listener.lines().contains("pressed F7"), 10000);
-    QVERIFY(xdotool(server.environment(), {"key", "F8", "key", "F6", "key", "F7"}));
-    const QStringList presses{"pressed F7", "pressed F8", "pressed F6", "pressed F7"};
+    QVERIFY(xdotool(server.environment(), {"key", keys.first()}));
+    QTRY_VERIFY_WITH_TIMEOUT(listener.lines().contains(presses.first()), 10000);
+    QStringList rest;
+    for (const QString &key : keys.mid(1))
+        rest << "key" << key;
+    QVERIFY(xdotool(server.environment(), rest));
     QTRY_COMPARE_WITH_TIMEOUT(listener.lines().filter("pressed"), presses, 10000);
 }
 
@@ -309,28 +330,6 @@ void TestWinBackend::hotkeysHeldByAnotherProgramAreReported()
                              "unavailable F6: taken by another program",
                              "unavailable F9: taken by another program", "no hotkeys"};
     QCOMPARE(late.lines(), report);
-}
-
-// Each key pressed alone first: it must not set off the combination that holds it.
-void TestWinBackend::combinationsGoOffOnlyWithTheirModifiers()
-{
-    XvfbServer server({1280, 800});
-    QString error;
-    QVERIFY2(server.start(&error), qPrintable(error));
-    WinProgram listener, other;
-    listener.start(wine(server.environment()), {"combinations"});
-    QVERIFY2(listener.waitForLine("listening"), qPrintable(listener.report()));
-    other.start(wine(server.environment()), {"window", "another program"});
-    QVERIFY2(other.waitForLine("shown"), qPrintable(other.report()));
-    QVERIFY(xdotool(server.environment(), {"search", "--sync", "--name", "another program",
-                                           "windowfocus", "--sync", "%1"}));
-
-    QVERIFY(xdotool(server.environment(),
-                    {"key", "F9", "key", "ctrl+shift+F9", "key", "k", "key", "alt+k", "key", "F8",
-                     "key", "shift+F8", "key", "1", "key", "ctrl+1"}));
-    // Named as the keys the program comes with: Start/Stop, Capture, Stop, Record.
-    const QStringList presses{"pressed F9", "pressed F7", "pressed F8", "pressed F6"};
-    QTRY_COMPARE_WITH_TIMEOUT(listener.lines().filter("pressed"), presses, 10000);
 }
 
 // Wine reads the manifest from the program as Windows does; its processes are per-monitor aware

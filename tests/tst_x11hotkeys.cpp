@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "hotkeytriggers.h"
 #include "interruptpoll.h"
 #include "platform/hotkeys.h"
 #include "platform/pointermotion.h"
@@ -95,27 +96,6 @@ struct PressedKeys
         return keys;
     }
 };
-
-constexpr int toolkitF9 = 0x01000038;
-
-HotkeyTrigger keyWith(int toolkitKey, unsigned modifiers, const char *name)
-{
-    HotkeyTrigger trigger;
-    trigger.kind = HotkeyTrigger::Kind::Key;
-    trigger.key = toolkitKey;
-    trigger.modifiers = modifiers;
-    trigger.name = name;
-    return trigger;
-}
-
-HotkeyTrigger sideButton(int button, const char *name)
-{
-    HotkeyTrigger trigger;
-    trigger.kind = HotkeyTrigger::Kind::SideButton;
-    trigger.sideButton = button;
-    trigger.name = name;
-    return trigger;
-}
 
 } // namespace
 
@@ -243,7 +223,7 @@ void TestX11Hotkeys::triggersSetOffTheirHotkeyOnly_data()
     QTest::newRow("Alt+digit") << keyWith('5', AltModifier, "Alt+5")
                                << QStringList{"key", "5", "key", "super+5"}
                                << QStringList{"key", "alt+5"};
-    QTest::newRow("Super+Home") << keyWith(0x01000010, MetaModifier, "Meta+Home")
+    QTest::newRow("Super+Home") << keyWith(toolkitHome, MetaModifier, "Meta+Home")
                                 << QStringList{"key", "Home"} << QStringList{"key", "super+Home"};
     QTest::newRow("back button") << sideButton(1, "back") << QStringList{"click", "9"}
                                  << QStringList{"click", "8"};

@@ -301,6 +301,59 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>TrayIcon</name>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>隐藏窗口</source>
+        <translation>Hide the window</translation>
+    </message>
+    <message>
+        <source>显示窗口</source>
+        <translation>Show the window</translation>
+    </message>
+    <message>
+        <source>正在点击</source>
+        <translation>clicking</translation>
+    </message>
+    <message>
+        <source>正在录制</source>
+        <translation>recording</translation>
+    </message>
+    <message>
+        <source>空闲</source>
+        <translation>idle</translation>
+    </message>
+    <message>
+        <source>鼠标连点器：%1</source>
+        <translation>Mouse Click Replayer: %1</translation>
+    </message>
+    <message>
+        <source>鼠标连点器：%1
+%2</source>
+        <translation>Mouse Click Replayer: %1
+%2</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>结束录制</source>
+        <translation>End recording</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+</context>
+<context>
     <name>Widget</name>
     <message>
         <source>x 坐标</source>

@@ -13,6 +13,7 @@
 #include "remainingtext.h"
 #include "rundisplay.h"
 #include "runstarter.h"
+#include "trayicon.h"
 #include "ui_widget.h"
 
 #include <QApplication>
@@ -104,6 +105,7 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     connect(starter, &RunStarter::runsBegun, this, [this] {
         showRemaining();
         remainingTimer->start();
+        showTrayState();
     });
     positionOnlyOverWindow = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 
@@ -113,6 +115,12 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     ui->toolButton_pickMany->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     // The controls added last come last in the focus chain, whatever their place on the form.
     setTabOrder(ui->pushButton_keys, ui->comboBox_place);
+
+    // Also where the desktop has no tray yet: the icon shows once one comes.
+    tray = new TrayIcon(this);
+    connect(tray, &TrayIcon::startStopChosen, this, [this] { hotkeyPressed(Hotkey::StartStop); });
+    connect(tray, &TrayIcon::recordChosen, this, &Widget::on_pushButton_record_clicked);
+    connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showTrayState);
 }
 
 Widget::~Widget()
@@ -352,6 +360,7 @@ void Widget::on_pushButton_6_clicked()
     }
     starter->start(runOptions());
     runDisplay->refresh();
+    showTrayState();
 }
 
 void Widget::on_pushButton_7_clicked()
@@ -361,6 +370,7 @@ void Widget::on_pushButton_7_clicked()
     stopRecording();
     runDisplay->refresh();
     showRemaining();
+    showTrayState();
 }
 
 void Widget::on_pushButton_save_clicked()
@@ -523,6 +533,18 @@ void Widget::showRecordingState()
         setWindowTitle(title());
         tellRecording(QString());
     }
+    showTrayState();
+}
+
+void Widget::showTrayState()
+{
+    const TrayIcon::Activity activity = recording           ? TrayIcon::Activity::Recording
+                                        : runner.clicking() ? TrayIcon::Activity::Running
+                                                            : TrayIcon::Activity::Idle;
+    QString progress = ui->label_runStatus->text();
+    if (!ui->label_remaining->text().isEmpty())
+        progress += QLatin1Char('\n') + ui->label_remaining->text();
+    tray->show(activity, progress);
 }
 
 void Widget::tellRecording(const QString &text)

@@ -30,6 +30,7 @@ class RunStarter;
 class QTableWidgetItem;
 class QTimer;
 class RunDisplay;
+class TrayIcon;
 
 namespace Ui {
 class Widget;
@@ -130,6 +131,7 @@ private:
     void pick(PickOverlay::Picks picks);
     void showPosition(QPoint position);
     void showBoundHotkeys();
+    void showTrayState();
 
     PointList pointList;
     std::unique_ptr<Ui::Widget> ui;
@@ -154,6 +156,7 @@ private:
     ClickRecorderFactory recorderFactory;
     QPointer<PickOverlay> pickOverlay;    // while the user picks spots
     HotkeyBinder *hotkeyBinder = nullptr; // where the program binds its hotkeys itself
+    TrayIcon *tray;                       // in the desktop's tray, where it has one
     // What showHotkeys() was told last, for the keys dialog where the desktop binds them.
     QStringList hotkeysUnavailable;
     QMap<Hotkey, QString> hotkeyNames;

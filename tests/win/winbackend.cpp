@@ -13,6 +13,7 @@
 
 #include "platform/hotkeys.h"
 #include "platform/mouse.h"
+#include "tests/support/hotkeytriggers.h"
 
 #include <windows.h>
 
@@ -179,20 +180,8 @@ DWORD WINAPI quitAtEndOfInput(void *mainThread)
     return 0;
 }
 
-HotkeyTrigger keyWith(int toolkitKey, unsigned modifiers, const char *name)
-{
-    HotkeyTrigger trigger;
-    trigger.kind = HotkeyTrigger::Kind::Key;
-    trigger.key = toolkitKey;
-    trigger.modifiers = modifiers;
-    trigger.name = name;
-    return trigger;
-}
-
 HotkeyBindings combinations()
 {
-    constexpr int toolkitF8 = 0x01000037;
-    constexpr int toolkitF9 = 0x01000038;
     return {
         {Hotkey::StartStop, keyWith(toolkitF9, ControlModifier | ShiftModifier, "Ctrl+Shift+F9")},
         {Hotkey::CapturePointer, keyWith('K', AltModifier, "Alt+K")},
