@@ -10,7 +10,9 @@
 #include "remoterequests.h"
 #include "window/language.h"
 #include "window/widget.h"
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include "parentconsole.h"
+#else
 #include "window/keyboardstateevents.h"
 #endif
 
@@ -108,6 +110,9 @@ std::optional<CommandLine> readCommandLine(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    useParentConsole();
+#endif
     QCoreApplication::setOrganizationName("clicker");
     QCoreApplication::setApplicationName("clicker");
     QCoreApplication::setApplicationVersion(CLICKER_VERSION);

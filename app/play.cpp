@@ -53,13 +53,31 @@ int play(const QString &path, const RunOptions &options)
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         screen = primary->geometry();
     QString error;
-    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screen, &error);
-    if (!points) {
+    const std::optional<PointFile::Contents> contents =
+        PointFile::readContents(path, screen, &error);
+    if (!contents) {
         std::fprintf(stderr, "clicker: cannot read %s: %s\n",
                      qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
         return 1;
     }
-    if (points->isEmpty()) {
+    // A line that holds no point would click where its zeros are: nothing is played.
+    if (!contents->isPointFile()) {
+        std::fprintf(
+            stderr, "clicker: %s is not a point file: no line has the four fields x,y,delay,note\n",
+            qPrintable(QDir::toNativeSeparators(path)));
+        return 1;
+    }
+    if (contents->faultyLineCount > 0) {
+        const PointFile::Line &first = contents->faultyLines.first();
+        std::fprintf(stderr,
+                     "clicker: cannot play %s: line %lld holds no point (%s): x, y or the delay "
+                     "is not a whole number, or there are fewer than four fields\n",
+                     qPrintable(QDir::toNativeSeparators(path)),
+                     static_cast<long long>(first.number), qPrintable(first.text));
+        return 1;
+    }
+    const QList<ClickPoint> &points = contents->points;
+    if (points.isEmpty()) {
         std::fprintf(stderr, "clicker: %s has no points\n",
                      qPrintable(QDir::toNativeSeparators(path)));
         std::printf("%s\n", qPrintable(playSummary({}, false)));
@@ -77,7 +95,7 @@ int play(const QString &path, const RunOptions &options)
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 
     PointList list;
-    list.append(*points);
+    list.append(points);
     std::mutex mutex;
     RunSummary summary;
     bool refused = false;

@@ -19,6 +19,7 @@
 #include "window/widget.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScreen>
 
@@ -82,6 +83,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     dropPointerButtonsFromKeyboardStateEvents(); // as the program does
+    // Without the per-click line, as the program runs unless QT_LOGGING_RULES asks for it.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     const QStringList arguments = application.arguments();
     const bool inWindow = arguments.size() == 4 && arguments[3] == "--window";
     if (arguments.size() != 3 && !inWindow &&

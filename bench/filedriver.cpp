@@ -6,7 +6,8 @@
 //
 // Imports IN into a fresh window and draws the table, then exports the list to OUT, clears it
 // with the Clear button and undoes that. Prints "<import ms, until the table is drawn>
-// <export ms> <peak resident MB> <clear ms> <undo of the clear ms, until the table is drawn>".
+// <export ms> <peak resident MB> <clear ms> <undo of the clear ms, until the table is drawn>
+// <peak resident MB once the imported table was drawn, before the export>".
 #include "platform/fake/recordingmouse.h"
 #include "window/listeditor.h"
 #include "window/widget.h"
@@ -18,6 +19,17 @@
 
 #include <cstdio>
 #include <sys/resource.h>
+
+namespace {
+
+double peakResidentMb()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -39,14 +51,14 @@ int main(int argc, char *argv[])
         return 1;
     table->viewport()->repaint();
     const double importMs = timer.nsecsElapsed() / 1e6;
+    const double shownMb = peakResidentMb();
 
     timer.restart();
     if (!window.exportPoints(QString::fromLocal8Bit(argv[2])))
         return 1;
     const double exportMs = timer.nsecsElapsed() / 1e6;
 
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
+    const double exportedMb = peakResidentMb();
 
     timer.restart();
     window.findChild<QPushButton *>(QStringLiteral("pushButton_5"))->click();
@@ -59,7 +71,7 @@ int main(int argc, char *argv[])
     if (table->rowCount() == 0)
         return 1;
 
-    std::printf("%.1f %.1f %.1f %.1f %.1f\n", importMs, exportMs, usage.ru_maxrss / 1024.0, clearMs,
-                undoMs);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", importMs, exportMs, exportedMb, clearMs, undoMs,
+                shownMb);
     return 0;
 }

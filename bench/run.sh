@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The program's runs write their one debug line per click, to /dev/null here, as from a launcher.
+# The program's runs go without their per-click debug line, as the program runs by default.
 #
-# Benchmarks the program side by side with xdotool and with the X server's limit (bench/xtestlimit:
-# the same three XTest requests per click, synced, in a bare loop), all on one private Xvfb and
-# seen by the same independent observer of left presses (tests/support/clickobserver); then the
-# wlroots route against its own bare loop on a headless sway (bench/wayland.sh). Each case runs
-# RUNS times (default 3) and reports medians. Prints a table and writes bench/RESULTS.md.
-# Installs what it needs first.
+# Benchmarks the program side by side with xdotool and with floors, what the machine itself allows,
+# each run in turn with the program in the same rounds and reported as a ratio, all on one private
+# Xvfb and seen by the same independent observer of left presses (tests/support/clickobserver):
+# - bench/xtestlimit: the same three XTest requests per click, synced, in a bare loop; with a delay,
+#   sleeping to each click's due time with the call a click run sleeps with;
+# - bench/barewindow: an empty window of the program's size, for start-up and memory at rest;
+# - bench/baretable: a table holding the same texts as the program's after an Import.
+# Then the wlroots route against its own bare loop on a headless sway (bench/wayland.sh), and the
+# portal route against its own on the real GNOME and KDE Plasma desktops (bench/portal.sh). Each
+# case runs RUNS times (default 5) and reports medians. Prints a table and writes bench/RESULTS.md
+# with the machine's load beside it. Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${RUNS:-3}
+runs=${RUNS:-5}
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 # The X11 cases click through XTest on their Xvfb even when run from a Wayland session.
 unset WAYLAND_DISPLAY
 
 scripts/install-deps.sh
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target clicker clickdriver filedriver xtestlimit clickobserver >/dev/null
+cmake --build "$build" --target clicker clickdriver filedriver xtestlimit barewindow baretable \
+    clickobserver >/dev/null
 driver=$(pwd)/$build/bench/clickdriver
 filedriver=$build/bench/filedriver
 limit=$build/bench/xtestlimit
+barewindow=$(pwd)/$build/bench/barewindow
+baretable=$build/bench/baretable
 observer=$build/tests/clickobserver
 program=$(pwd)/$build/app/clicker
 
@@ -84,7 +93,7 @@ header() { # a table's first row, and the line that makes it one
 verdict() { awk "BEGIN { print ($1) ? \"met\" : \"**missed**\" }"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
-echo "## Throughput: one point, 0 ms delay, 20000 clicks (clicks per second seen by the observer; goal: at least 1.5 x xdotool and 0.9 x the limit)" | tee -a "$results"
+echo "## Throughput: one point, 0 ms delay, 20000 clicks (clicks per second seen by the observer; goal: at least 1.5 x xdotool and 0.95 x the bare XTest loop)" | tee -a "$results"
 header "tool" "clicks/s (median of $runs)" "program ÷ tool" "goal"
 start_xvfb 1920x1080
 echo "960,540,0," >"$work/one-point.txt"
@@ -106,7 +115,7 @@ done
 for tool in program window xdotool limit; do
     throughput[$tool]=$(median <"$work/rates-$tool")
 done
-declare -A least=([program]=1 [xdotool]=1.5 [limit]=0.9)
+declare -A least=([program]=1 [xdotool]=1.5 [limit]=0.95)
 for tool in program xdotool limit; do
     share=$(ratio "${throughput[program]}" "${throughput[$tool]}")
     row "$tool" "${throughput[$tool]}" "$share" "$(verdict "$share >= ${least[$tool]}")"
@@ -120,28 +129,36 @@ row "without the display (the run alone)" "${throughput[program]}" "1.00" ""
 row "with the display (Start in the window)" "${throughput[window]}" "$share" "$(verdict "$share >= 0.95")"
 
 echo | tee -a "$results"
-echo "## Precision: one point, clicks meant DELAY ms apart (ms; medians of $runs runs; goal: |drift| under 1, p99 error under 0.5)" | tee -a "$results"
-header "delay" "clicks" "tool" "median error" "p99 error" "max error" "drift" "goal"
+echo "## Precision: one point, clicks meant DELAY ms apart (ms; medians of $runs runs; the floor is bench/xtestlimit sleeping to the same due times with the same call; goal: p99 error at most 1.2 x the floor's, |drift| under 1 ms per 1000 clicks)" | tee -a "$results"
+header "delay" "clicks" "tool" "median error" "p99 error" "max error" "drift per 1000 clicks" "p99 ÷ floor's" "goal"
 for case in "1 1000" "10 1000" "100 200"; do
     read -r delay clicks <<<"$case"
     echo "960,540,$delay," >"$work/delay.txt"
-    for tool in program xdotool; do
-        for _ in $(seq "$runs"); do
+    # Round by round, so that the program and the floor see the same machine.
+    for _ in $(seq "$runs"); do
+        for tool in program floor xdotool; do
             observe
             case $tool in
             program) "$driver" "$work/delay.txt" "$clicks" >/dev/null 2>&1 ;;
+            floor) "$limit" 960 540 "$clicks" "$delay" ;;
             xdotool) xdotool mousemove 960 540 click --repeat "$clicks" --delay "$delay" 1 ;;
             esac
             end_observe "$clicks"
-            timing "$delay"
-        done >"$work/timings"
-        p99=$(cut -d' ' -f2 "$work/timings" | median)
-        drift=$(cut -d' ' -f4 "$work/timings" | median)
-        goal=""
-        [ "$tool" = program ] && goal=$(verdict "$p99 < 0.5 && $drift < 1 && $drift > -1")
-        row "$delay" "$clicks" "$tool" "$(cut -d' ' -f1 "$work/timings" | median)" "$p99" \
-            "$(cut -d' ' -f3 "$work/timings" | median)" "$drift" "$goal"
+            timing "$delay" >>"$work/timings-$tool"
+        done
     done
+    floor_p99=$(cut -d' ' -f2 "$work/timings-floor" | median)
+    for tool in program floor xdotool; do
+        p99=$(cut -d' ' -f2 "$work/timings-$tool" | median)
+        drift=$(cut -d' ' -f4 "$work/timings-$tool" | median |
+            awk -v n="$clicks" '{ printf "%.3f", $1 * 1000 / n }')
+        share=$(ratio "$p99" "$floor_p99")
+        goal=""
+        [ "$tool" = program ] && goal=$(verdict "$share <= 1.2 && $drift < 1 && $drift > -1")
+        row "$delay" "$clicks" "$tool" "$(cut -d' ' -f1 "$work/timings-$tool" | median)" "$p99" \
+            "$(cut -d' ' -f3 "$work/timings-$tool" | median)" "$drift" "$share" "$goal"
+    done
+    rm "$work"/timings-*
 done
 
 echo | tee -a "$results"
@@ -164,7 +181,7 @@ for case in "1920x1080 200" "3840x2160 50" "1366x768 50"; do
 done
 
 echo | tee -a "$results"
-echo "## Stop latency: Stop half a second into a run (medians of $runs runs; goal: under 20 ms, no click after Stop)" | tee -a "$results"
+echo "## Stop latency: Stop half a second into a run (medians of $runs runs; goal: under 1 ms, no click after Stop)" | tee -a "$results"
 header "run" "Stop to run ended (ms)" "clicks after Stop returned" "goal"
 start_xvfb 1920x1080
 for case in "60000 sleeping in a 60 s delay" "0 clicking with 0 ms delays"; do
@@ -175,13 +192,13 @@ for case in "60000 sleeping in a 60 s delay" "0 clicking with 0 ms delays"; do
     done >"$work/stops"
     latency=$(awk '{ print $2 / 1000 }' "$work/stops" | median)
     after=$(awk '{ print $3 }' "$work/stops" | sort -n | tail -n 1)
-    row "$label" "$latency" "$after" "$(verdict "$latency < 20 && $after == 0")"
+    row "$label" "$latency" "$after" "$(verdict "$latency < 1 && $after == 0")"
 done
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 echo | tee -a "$results"
-echo "## Idle cost: CPU over 20 s, window shown, pointer at rest (% of one core; goal: under 0.3 in all)" | tee -a "$results"
+echo "## Idle cost: CPU over 20 s, window shown, pointer at rest (% of one core; goal: 0.00 in all)" | tee -a "$results"
 header "state" "program" "X server" "goal"
 (cd "$work/cwd" && exec "$program" --lang zh 2>/dev/null) &
 clicker=$!
@@ -196,68 +213,98 @@ measure_idle() {
     local program server
     program=$(awk -v a="$p0" -v b="$(cpu_ticks "$clicker")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')
     server=$(awk -v a="$x0" -v b="$(cpu_ticks "$xvfb_pid")" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / hz / 20 }')
-    row "$1" "$program" "$server" "$(verdict "$program + $server < 0.3")"
+    row "$1" "$program" "$server" "$(verdict "$program + $server == 0")"
 }
 measure_idle "pointer at rest"
 xdotool windowfocus --sync "$window" key Tab Tab Tab Tab Tab space # Start with an empty list
+sleep 2 # the window has drawn the run's start
 measure_idle "run over an empty list"
 kill "$clicker"
 wait "$clicker" 2>/dev/null || true
 clicker=""
 
 echo | tee -a "$results"
-echo "## Start-up: process start to the window shown, and memory when idle (medians of $runs runs; goal: under 200 ms and 60 MB)" | tee -a "$results"
-header "start to window (ms)" "resident memory idle (MB)" "goal"
-for _ in $(seq "$runs"); do
+echo "## Start-up: process start to the window shown, and memory at rest 2 s later, beside an empty window of the same size started in turn with it, seen with the same polling (medians of $runs runs; goal: start-up at most 1.1 x the empty window's)" | tee -a "$results"
+header "window" "start to window (ms)" "resident memory at rest (MB)" "start-up ÷ floor's" "memory ÷ floor's" "goal"
+started_window() { # COMMAND...: starts it, waits for a window named $title; prints "ms MB"
+    local started shown
     started=$(date +%s%N)
-    (cd "$work/cwd" && exec "$program" --lang zh 2>/dev/null) &
+    (cd "$work/cwd" && exec "$@" >/dev/null 2>&1) &
     clicker=$!
     # Polled every 5 ms: xdotool's own --sync waits half a second between looks.
-    until xdotool search --onlyvisible --name 鼠标连点器 >/dev/null 2>&1; do sleep 0.005; done
+    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
     shown=$(date +%s%N)
     sleep 2
     echo "$(((shown - started) / 1000000)) $(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$clicker/status")"
     kill "$clicker"
     wait "$clicker" 2>/dev/null || true
     clicker=""
-done >"$work/startups"
-startup=$(cut -d' ' -f1 "$work/startups" | median)
-resident=$(cut -d' ' -f2 "$work/startups" | median)
-row "$startup" "$resident" "$(verdict "$startup < 200 && $resident < 60")"
+}
+title=鼠标连点器
+size=$( (cd "$work/cwd" && exec "$program" --lang zh >/dev/null 2>&1) &
+    clicker=$!
+    xdotool search --sync --onlyvisible --name "$title" getwindowgeometry --shell |
+        awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w, h }'
+    kill $clicker)
+read -r width height <<<"$size"
+# The program draws without the GL stack, and says so itself; the empty window is told the same.
+for _ in $(seq "$runs"); do
+    title=鼠标连点器 started_window "$program" --lang zh >>"$work/startups-program"
+    title="empty window" started_window env QT_XCB_GL_INTEGRATION=none "$barewindow" "empty window" \
+        "$width" "$height" >>"$work/startups-floor"
+done
+floor_startup=$(cut -d' ' -f1 "$work/startups-floor" | median)
+floor_resident=$(cut -d' ' -f2 "$work/startups-floor" | median)
+for window in program floor; do
+    startup=$(cut -d' ' -f1 "$work/startups-$window" | median)
+    resident=$(cut -d' ' -f2 "$work/startups-$window" | median)
+    share=$(ratio "$startup" "$floor_startup")
+    goal=""
+    [ "$window" = program ] && goal=$(verdict "$share <= 1.1")
+    row "$([ "$window" = program ] && echo "program" || echo "empty window (bench/barewindow)")" \
+        "$startup" "$resident" "$share" "$(ratio "$resident" "$floor_resident")" "$goal"
+done
 
 echo | tee -a "$results"
-echo "## Files: Import (until the table is drawn) and Export on a shown window, then Clear and its undo (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms, undo of a Clear of 10k under 100 ms)" | tee -a "$results"
-header "points" "import (ms)" "export (ms)" "peak resident after export (MB)" "clear (ms)" "undo of the clear (ms)" "goal"
+echo "## Files: Import (until the table is drawn) and Export on a shown window, then Clear and its undo; the floor is a bare table holding the same texts, drawn (bench/baretable) (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms, undo of a Clear of 10k under 100 ms, peak memory with 100k shown at most 1.1 x the floor's)" | tee -a "$results"
+header "points" "import (ms)" "export (ms)" "peak resident with the points shown (MB)" "floor's peak (MB)" "peak ÷ floor's" "peak resident after export (MB)" "clear (ms)" "undo of the clear (ms)" "goal"
 start_xvfb 1920x1080
 for count in 1000 10000 100000; do
     awk -v count="$count" 'BEGIN { srand(3)
         for (i = 0; i < count; ++i) printf "%d,%d,%d,note %d\n", int(rand() * 1920), int(rand() * 1080), int(rand() * 5000), i
     }' >"$work/points-$count.txt"
+    # Without the GL stack, as the program itself starts.
     for _ in $(seq "$runs"); do
-        # Without the GL stack, as the program itself starts.
-        (cd "$work/cwd" && QT_XCB_GL_INTEGRATION=none "$OLDPWD/$filedriver" "$work/points-$count.txt" "$work/exported.txt" 2>/dev/null)
-    done >"$work/files"
+        (cd "$work/cwd" && QT_XCB_GL_INTEGRATION=none "$OLDPWD/$filedriver" "$work/points-$count.txt" "$work/exported.txt" 2>/dev/null) >>"$work/files"
+        QT_XCB_GL_INTEGRATION=none "$baretable" "$work/points-$count.txt" 2>/dev/null >>"$work/floors"
+    done
     cmp -s "$work/points-$count.txt" "$work/exported.txt" || echo "export differs from import" >&2
     imported=$(cut -d' ' -f1 "$work/files" | median)
     exported=$(cut -d' ' -f2 "$work/files" | median)
     undone=$(cut -d' ' -f5 "$work/files" | median)
+    peak=$(cut -d' ' -f6 "$work/files" | median)
+    floor_peak=$(median <"$work/floors")
+    share=$(ratio "$peak" "$floor_peak")
     case $count in
     10000) goal=$(verdict "$imported < 100 && $undone < 100") ;;
-    100000) goal=$(verdict "$imported < 1000 && $exported < 100") ;;
+    100000) goal=$(verdict "$imported < 1000 && $exported < 100 && $share <= 1.1") ;;
     *) goal="" ;;
     esac
-    row "$count" "$imported" "$exported" "$(cut -d' ' -f3 "$work/files" | median)" \
-        "$(cut -d' ' -f4 "$work/files" | median)" "$undone" "$goal"
+    row "$count" "$imported" "$exported" "$peak" "$floor_peak" "$share" \
+        "$(cut -d' ' -f3 "$work/files" | median)" "$(cut -d' ' -f4 "$work/files" | median)" \
+        "$undone" "$goal"
+    rm "$work/files" "$work/floors"
 done
 
 echo | tee -a "$results"
-bench/wayland.sh "$build" | tee -a "$results"
+RUNS=$runs bench/wayland.sh "$build" | tee -a "$results"
+RUNS=$runs bench/portal.sh "$build" | tee -a "$results"
 
 {
     echo "# Benchmark results"
     echo
     echo "$(date -u +%Y-%m-%d), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), Xvfb, Qt $(pkg-config --modversion Qt5Core)."
-    echo "Made by \`bench/run.sh\` (RUNS=$runs)."
+    echo "Made by \`bench/run.sh\` (RUNS=$runs); load average (1, 5, 15 min) $load_before at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end."
     echo
     cat "$results"
 } >bench/RESULTS.md

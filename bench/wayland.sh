@@ -5,7 +5,7 @@
 # click), on one private headless sway. Each counts from its first click until the compositor
 # has handled the last. No window lies under the pointer: a client that reads its events more
 # slowly than these arrive is dropped by the compositor, and then the cases would differ. Each case runs
-# RUNS times (default 3) and reports medians.
+# RUNS times (default 5) and reports medians.
 #
 #   bench/wayland.sh BUILD_DIR    (bench/run.sh calls it and adds its table to bench/RESULTS.md)
 #
@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 clicks=20000
 cmake --build "$build" --target clickdriver wlrootslimit >/dev/null
 driver=$build/bench/clickdriver

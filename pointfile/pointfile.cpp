@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
-// Point files are in the locale's encoding, which is what Qt 5's text streams use by default;
-// Qt 6's default is UTF-8.
+// Point files are written in the locale's encoding, which is what Qt 5's text streams use by
+// default; Qt 6's default is UTF-8.
 void useLocaleEncoding(QTextStream &stream)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -19,6 +21,70 @@ void useLocaleEncoding(QTextStream &stream)
 #else
     Q_UNUSED(stream)
 #endif
+}
+
+// A text of a line kept for showing: at most this many characters, the last of them "…" when
+// it is cut, so that a cut text is never a number.
+QString shortened(const QString &text)
+{
+    constexpr int kept = 80;
+    return text.size() <= kept ? text : text.left(kept - 1) + QChar(0x2026);
+}
+
+void addLine(PointFile::Contents &contents, qint64 number, const QString &line, const QRect &screen)
+{
+    const QStringList fields = line.split(QLatin1Char(','));
+    const auto field = [&](int i) { return i < fields.size() ? fields.at(i) : QString(); };
+    const bool full = fields.size() >= 4;
+    const QStringList numbers = {field(0), field(1), field(2)};
+    const bool unread = std::any_of(numbers.begin(), numbers.end(),
+                                    [](const QString &text) { return !wholeNumber(text); });
+    // A file that is no point file shows no point.
+    if (unread && contents.hasFullLine) {
+        QStringList shown;
+        for (const QString &text : numbers)
+            shown.append(text.isNull() ? text : shortened(text));
+        contents.unreadNumbers.insert(contents.points.size(), shown);
+    }
+    contents.points.append(ClickPoint::fromTexts(field(0), field(1), field(2), field(3), screen));
+    if (unread || !full) {
+        if (contents.faultyLines.size() < PointFile::faultyLinesKept)
+            contents.faultyLines.append({number, shortened(line)});
+        ++contents.faultyLineCount;
+    }
+}
+
+// Whether a line of `text` has the four fields of a point.
+bool hasFullLine(const QString &text)
+{
+    int commas = 0;
+    for (const QChar character : text) {
+        if (character == QLatin1Char('\n'))
+            commas = 0;
+        else if (character == QLatin1Char(',') && ++commas == 3)
+            return true;
+    }
+    return false;
+}
+
+PointFile::Contents contentsOf(const QString &text, const QRect &screen)
+{
+    PointFile::Contents contents;
+    contents.hasFullLine = hasFullLine(text);
+    qint64 number = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        QString line = text.mid(start, end - start);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        start = end + 1;
+        ++number;
+        if (!line.trimmed().isEmpty())
+            addLine(contents, number, line, screen);
+    }
+    return contents;
 }
 
 } // namespace
@@ -57,42 +123,37 @@ bool write(const QString &path, const QList<ClickPoint> &points, QString *error)
         error);
 }
 
-std::optional<ClickPoint> pointFromLine(const QString &line, const QRect &screen)
+Contents parse(const QByteArray &bytes, const QRect &screen, const TextLocale &locale)
 {
-    if (line.trimmed().isEmpty())
-        return std::nullopt;
-    const QStringList fields = line.split(QLatin1Char(','));
-    const auto field = [&](int i) { return i < fields.size() ? fields.at(i) : QString(); };
-    return ClickPoint::fromTexts(field(0), field(1), field(2), field(3), screen);
+    return contentsOf(decodeText(bytes, locale), screen);
 }
 
-QList<ClickPoint> readPoints(QTextStream &in, const QRect &screen)
+std::optional<Contents> readContents(const QString &path, const QRect &screen, QString *error,
+                                     const TextLocale &locale)
 {
-    QList<ClickPoint> points;
-    QString line;
-    while (in.readLineInto(&line)) {
-        if (const std::optional<ClickPoint> point = pointFromLine(line, screen))
-            points.append(*point);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
     }
-    return points;
+    QString text;
+    {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            *error = file.errorString();
+            return std::nullopt;
+        }
+        text = decodeText(bytes, locale); // the bytes go before the lines are read
+    }
+    return contentsOf(text, screen);
 }
 
 std::optional<QList<ClickPoint>> read(const QString &path, const QRect &screen, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = file.errorString();
+    std::optional<Contents> contents = readContents(path, screen, error);
+    if (!contents)
         return std::nullopt;
-    }
-    // The locale's encoding, unless the file starts with a byte-order mark that names another.
-    QTextStream in(&file);
-    useLocaleEncoding(in);
-    QList<ClickPoint> points = readPoints(in, screen);
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    return points;
+    return std::move(contents->points);
 }
 
 QString withTxtSuffix(const QString &name)

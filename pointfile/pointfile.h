@@ -2,8 +2,10 @@
 #pragma once
 
 #include "points/clickpoint.h"
+#include "textdecoding.h"
 
 #include <QList>
+#include <QMap>
 
 #include <optional>
 
@@ -18,11 +20,42 @@ void writePoints(QTextStream &out, const QList<ClickPoint> &points);
 // Replaces the file at `path` with `points` in one step: a failed write leaves what was there.
 bool write(const QString &path, const QList<ClickPoint> &points, QString *error);
 
-// The point of one line, or nothing for a blank line. Missing fields read as empty text and
-// fields after the fourth are ignored.
-std::optional<ClickPoint> pointFromLine(const QString &line, const QRect &screen);
-QList<ClickPoint> readPoints(QTextStream &in, const QRect &screen);
-// The file's points, or nothing with the reason when it cannot be read.
+// A line of a file, numbered from 1.
+struct Line
+{
+    qint64 number = 0;
+    QString text;
+};
+
+// What a file holds. Every line but a blank one gives a point: text that is not a whole number
+// reads as 0, missing fields as empty text, and fields after the fourth are ignored.
+struct Contents
+{
+    QList<ClickPoint> points;
+    // The texts of x, y and delay as the file has them (a missing one is null), for each point
+    // that one of them only reads as 0; by the point's place in `points`. None when the file is
+    // not a point file.
+    QMap<int, QStringList> unreadNumbers;
+    // The lines that hold no point as written, with text that is not a whole number where x, y
+    // or the delay go, or fewer than four fields: the first few of them, and how many there are.
+    QList<Line> faultyLines;
+    qint64 faultyLineCount = 0;
+    // Whether a line has the four fields of a point; a file with lines but none such is some
+    // other kind of file.
+    bool hasFullLine = false;
+
+    bool isPointFile() const { return hasFullLine || faultyLineCount == 0; }
+};
+
+// How many faulty lines Contents keeps.
+constexpr int faultyLinesKept = 5;
+
+Contents parse(const QByteArray &bytes, const QRect &screen,
+               const TextLocale &locale = TextLocale::system());
+// The file's contents, or nothing with the reason when it cannot be read.
+std::optional<Contents> readContents(const QString &path, const QRect &screen, QString *error,
+                                     const TextLocale &locale = TextLocale::system());
+// The file's points.
 std::optional<QList<ClickPoint>> read(const QString &path, const QRect &screen, QString *error);
 
 // The file a list saved under `name` goes to: `name` with ".txt" added, unless its file name has

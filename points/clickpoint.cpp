@@ -34,5 +34,12 @@ bool operator==(const ClickPoint &a, const ClickPoint &b)
 
 int numberFromText(const QString &text)
 {
-    return text.toInt(nullptr, 10);
+    return wholeNumber(text).value_or(0);
+}
+
+std::optional<int> wholeNumber(const QString &text)
+{
+    bool isNumber = false;
+    const int number = text.toInt(&isNumber, 10);
+    return isNumber ? std::optional<int>(number) : std::nullopt;
 }

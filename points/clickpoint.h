@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 // One click point: where to click, in screen pixels and in the absolute input space, how long
 // to wait after the click, and a free note.
 struct ClickPoint
@@ -28,3 +30,5 @@ bool operator==(const ClickPoint &a, const ClickPoint &b);
 // Every number the program reads from text: a decimal integer, with white space around it and
 // one leading sign allowed; anything else, empty text or a value outside 32 bits reads as 0.
 int numberFromText(const QString &text);
+// The number `text` holds, or nothing when it only reads as 0 without being such a number.
+std::optional<int> wholeNumber(const QString &text);

@@ -5,6 +5,7 @@
 #include "variation.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <chrono>
@@ -145,6 +146,9 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
         return summary;
     };
 
+    // The per-click line is formatted only when the logging rules let it through: at 0 ms delays
+    // the formatting alone would cost more than some systems take for the click.
+    const QLoggingCategory *clickLines = QLoggingCategory::defaultCategory();
     PointList::Cursor cursor(points);
     std::unique_lock lock(mutex);
     Clock::time_point due = Clock::now();
@@ -199,7 +203,8 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
                 runLimits.roundDone(); // under the lock: remaining() reads it
 
             lock.unlock();
-            qDebug("%d %d %d", point->absX, point->absY, point->ms);
+            if (clickLines && clickLines->isDebugEnabled())
+                qDebug("%d %d %d", point->absX, point->absY, point->ms);
             if (lastRow && runLimits.roundsReached()) {
                 passes += unlisted ? 0 : 1;
                 return ended(); // the last click of the last pass: no delay after it

@@ -8,15 +8,17 @@ packages=(
     cmake ninja-build g++ pkg-config dpkg-dev file git
     qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qttranslations5-l10n
     libqt5x11extras5-dev
-    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qt6-5compat-dev
     libx11-dev libxtst-dev libxi-dev libxcb1-dev libxcb-xkb-dev
     xvfb xdotool xauth x11-utils x11-xserver-utils desktop-file-utils
     passwd util-linux
     libwayland-dev libwayland-bin wayland-protocols sway
     dbus-daemon python3-dbus python3-gi qtwayland5 qt6-wayland
-    fonts-noto-cjk
+    mutter kwin-wayland xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-kde
+    pipewire wireplumber gir1.2-gtk-3.0 gir1.2-atspi-2.0 at-spi2-core dconf-service bc
+    fonts-noto-cjk locales
     clang libclang-rt-14-dev
-    g++-mingw-w64-x86-64
+    g++-mingw-w64-x86-64 librsvg2-bin icoutils zip zstd
     wine64 xserver-xephyr
     clang-format
     "$@"

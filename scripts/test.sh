@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the program and runs every test: the suite as built normally with Qt 5 and with Qt 6,
 # again under AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer, the
-# Windows backend compiled with mingw-w64, a bounded fuzz run of the point-file reader, the
-# check of the translations and the format check.
+# program built for Windows with mingw-w64 and run under Wine (where Qt for Windows is at hand),
+# a bounded fuzz run of the point-file reader, the check of the translations and the format check.
 # Installs what it needs first. Tests of real input start their own Xvfb servers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +20,26 @@ suite() { # build directory, ctest arguments, extra CMake arguments...
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" $select
 }
 
-# The plain build also runs the Windows backend under Wine; once is enough.
-suite build/tests "" -DCLICKER_WINE_TESTS=ON
+# Qt for Windows: made by scripts/build-qt-windows.sh into the cache, or unpacked there from the
+# prebuilt copy that CI keeps beside the checkout.
+windows_qt=${XDG_CACHE_HOME:-$HOME/.cache}/clicker/qt5-mingw
+prebuilt=../shared/qt5-mingw/qt5-mingw.tar.zst
+if [ ! -d "$windows_qt/lib/cmake/Qt5" ] && [ -f "$prebuilt" ]; then
+    mkdir -p "$(dirname "$windows_qt")"
+    unpacking=$(mktemp -d "$(dirname "$windows_qt")/unpacking.XXXXXX")
+    tar --zstd -xf "$prebuilt" -C "$unpacking"
+    rm -rf "$windows_qt"
+    mv "$unpacking/qt5-mingw" "$windows_qt"
+    rm -rf "$unpacking"
+fi
+if [ ! -d "$windows_qt/lib/cmake/Qt5" ]; then
+    echo "=== the program for Windows: skipped, no Qt for Windows in $windows_qt" \
+        "(scripts/build-qt-windows.sh makes it, in about an hour)"
+    windows_qt=""
+fi
+
+# The plain build also runs the Windows side under Wine; once is enough.
+suite build/tests "" -DCLICKER_WINE_TESTS=ON -DCLICKER_WINDOWS_QT="$windows_qt"
 suite build/qt6 "" -DCLICKER_QT=6 -DCLICKER_WINE_TESTS=OFF
 # Full unwinding on allocation, so leaks can be matched to the system library that made them.
 ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -29,28 +47,6 @@ ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=print_stacktra
     suite build/asan "" -DCLICKER_SANITIZE=address,undefined -DCLICKER_WINE_TESTS=OFF
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     suite build/tsan "-L threads" -DCLICKER_SANITIZE=thread -DCLICKER_WINE_TESTS=OFF
-
-echo "=== Windows side (mingw-w64)"
-# Compiled, never linked: there is no Qt for Windows here. The sources that need no Qt are
-# compiled as they are; app/main.cpp (with the headers it includes) and pointfile/atomicwrite.cpp
-# against the stand-ins in tests/mingw. The rest (window/, run/, points/, pointfile/pointfile.cpp,
-# app/commandline.cpp, app/play.cpp, app/commandchannel.cpp and app/remoterequests.cpp) is Qt
-# throughout with no Windows branch of its own, and only the builds above compile it. The posix thread model: the program's runs use std::thread,
-# which the win32 one lacks.
-mingw=(x86_64-w64-mingw32-g++-posix -std=c++17 -Wall -Wextra -Wpedantic -Werror -I.)
-plain=(platform/win/*.cpp platform/hotkeyname.cpp platform/hotkeytrigger.cpp pointfile/win/*.cpp app/peeruser_win.cpp)
-standins=(app/main.cpp pointfile/atomicwrite.cpp)
-for source in "${plain[@]}"; do
-    "${mingw[@]}" -c "$source" -o /dev/null
-done
-for source in "${standins[@]}"; do
-    "${mingw[@]}" -Itests/mingw/qt -DCLICKER_VERSION='"0"' -c "$source" -o /dev/null
-done
-echo "compiled: ${plain[*]} ${standins[*]} (the last two with Qt stand-ins)"
-
-echo "=== Windows resources (mingw-w64)"
-x86_64-w64-mingw32-windres app/clicker.rc -O coff -o /dev/null
-echo "compiled: app/clicker.rc"
 
 scripts/fuzz.sh 30
 

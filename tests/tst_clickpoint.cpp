@@ -20,29 +20,35 @@ private slots:
     void fromTexts();
 };
 
+// Which texts are numbers, and what every text reads as.
 void TestClickPoint::numberFromText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("number");
-    QTest::newRow("digits") << "500" << 500;
-    QTest::newRow("spaces around") << " 42 " << 42;
-    QTest::newRow("plus sign") << "+7" << 7;
-    QTest::newRow("minus sign") << "-3" << -3;
-    QTest::newRow("letters") << "abc" << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("digits then letters") << "12ab" << 0;
-    QTest::newRow("decimal point") << "1.5" << 0;
-    QTest::newRow("two signs") << "--3" << 0;
-    QTest::newRow("largest int") << "2147483647" << std::numeric_limits<int>::max();
-    QTest::newRow("smallest int") << "-2147483648" << std::numeric_limits<int>::min();
-    QTest::newRow("beyond 32 bits") << "2147483648" << 0;
+    QTest::addColumn<bool>("isNumber");
+    QTest::newRow("digits") << "500" << 500 << true;
+    QTest::newRow("zero") << "0" << 0 << true;
+    QTest::newRow("spaces around") << " 42 " << 42 << true;
+    QTest::newRow("plus sign") << "+7" << 7 << true;
+    QTest::newRow("minus sign") << "-3" << -3 << true;
+    QTest::newRow("letters") << "abc" << 0 << false;
+    QTest::newRow("empty") << "" << 0 << false;
+    QTest::newRow("only spaces") << "  " << 0 << false;
+    QTest::newRow("digits then letters") << "12ab" << 0 << false;
+    QTest::newRow("decimal point") << "1.5" << 0 << false;
+    QTest::newRow("two signs") << "--3" << 0 << false;
+    QTest::newRow("largest int") << "2147483647" << std::numeric_limits<int>::max() << true;
+    QTest::newRow("smallest int") << "-2147483648" << std::numeric_limits<int>::min() << true;
+    QTest::newRow("beyond 32 bits") << "2147483648" << 0 << false;
 }
 
 void TestClickPoint::numberFromText()
 {
     QFETCH(QString, text);
     QFETCH(int, number);
+    QFETCH(bool, isNumber);
     QCOMPARE(::numberFromText(text), number);
+    QCOMPARE(wholeNumber(text), isNumber ? std::optional<int>(number) : std::nullopt);
 }
 
 void TestClickPoint::fromPixel_data()

@@ -4,6 +4,7 @@
 #include "run/variation.h"
 #include "testpoints.h"
 
+#include <QLoggingCategory>
 #include <QtTest>
 
 #include <ctime>
@@ -341,6 +342,19 @@ void TestClickRunner::logsOneDebugMessagePerClick()
     rig.runner.stop();
     QTRY_COMPARE(rig.runner.activeRuns(), 0);
     QCOMPARE(debugMessages(), QStringList{"17067 30341 5000"});
+
+    // Turned off by the logging rules, the line goes and the clicks stay; the rules are read at
+    // every click, not once per run.
+    Rig quiet;
+    quiet.points.append(point(500, 500, 0));
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    quiet.runner.start();
+    QTRY_VERIFY(quiet.mouse.clickCount() >= 100);
+    QCOMPARE(debugMessages().size(), 1);
+    QLoggingCategory::setFilterRules(QString());
+    QTRY_VERIFY(debugMessages().size() > 1);
+    quiet.runner.stop();
+    QTRY_COMPARE(quiet.runner.activeRuns(), 0);
 }
 
 void TestClickRunner::clicksOfTwoRunsNeverInterleave()

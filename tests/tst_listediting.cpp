@@ -85,7 +85,15 @@ void press(QWidget *widget, const QKeySequence &key)
 
 bool same(const PointTable::Rows &a, const PointTable::Rows &b)
 {
-    return a.texts == b.texts && a.points == b.points;
+    if (a.points != b.points)
+        return false;
+    for (int row = 0; row < a.size(); ++row) {
+        for (int column = 0; column < 4; ++column) {
+            if (a.text(row, column) != b.text(row, column))
+                return false;
+        }
+    }
+    return true;
 }
 
 // A shown, active window over a recording mouse.

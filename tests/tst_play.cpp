@@ -282,16 +282,33 @@ void TestPlay::badArgumentsAndUnreadableFilesSaySoAndClickNothing_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("negative rounds") << QStringList{"--play", "--rounds", "-3", "points.txt"} << 2
-                                     << "--rounds takes a whole number of 1 or more, not '-3'";
+    QTest::addColumn<QByteArray>("contents"); // of points.txt
+    const QByteArray good = "640,400,0,\n";
+    QTest::newRow("negative rounds")
+        << QStringList{"--play", "--rounds", "-3", "points.txt"} << 2
+        << "--rounds takes a whole number of 1 or more, not '-3'" << good;
     QTest::newRow("unparsable duration")
-        << QStringList{"--play", "--duration", "5 minutes", "points.txt"} << 2 << "not '5 minutes'";
+        << QStringList{"--play", "--duration", "5 minutes", "points.txt"} << 2 << "not '5 minutes'"
+        << good;
     QTest::newRow("unknown button") << QStringList{"--play", "--button", "fourth", "points.txt"}
-                                    << 2 << "--button takes left, right or middle";
-    QTest::newRow("unknown option") << QStringList{"--play", "--fast", "points.txt"} << 2 << "fast";
+                                    << 2 << "--button takes left, right or middle" << good;
+    QTest::newRow("unknown option")
+        << QStringList{"--play", "--fast", "points.txt"} << 2 << "fast" << good;
     QTest::newRow("missing file") << QStringList{"--play", "no such file.txt"} << 1
-                                  << "cannot read no such file.txt: No such file or directory";
-    QTest::newRow("a directory") << QStringList{"--play", "."} << 1 << "cannot read .:";
+                                  << "cannot read no such file.txt: No such file or directory"
+                                  << good;
+    QTest::newRow("a directory") << QStringList{"--play", "."} << 1 << "cannot read .:" << good;
+    // Lines that would click where their zeros are.
+    QTest::newRow("a spreadsheet's header")
+        << QStringList{"--play", "points.txt"} << 1
+        << "cannot play points.txt: line 1 holds no point (x,y,delay,note)"
+        << "x,y,delay,note\n" + good;
+    QTest::newRow("a decimal") << QStringList{"--play", "points.txt"} << 1
+                               << "line 3 holds no point (500.5,300,10,typo)"
+                               << good + "\n500.5,300,10,typo\n";
+    QTest::newRow("a log of one number a line")
+        << QStringList{"--play", "points.txt"} << 1 << "points.txt is not a point file"
+        << QByteArray("640\n400\n");
 }
 
 void TestPlay::badArgumentsAndUnreadableFilesSaySoAndClickNothing()
@@ -299,7 +316,8 @@ void TestPlay::badArgumentsAndUnreadableFilesSaySoAndClickNothing()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, message);
-    pointFile("640,400,0,\n");
+    QFETCH(QByteArray, contents);
+    pointFile(contents);
     QProcess program;
     startPlay(program, arguments);
     QVERIFY(program.waitForFinished(30000));

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <clocale>
 #include <csignal>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -57,6 +58,32 @@ QByteArray inLocaleEncoding(const QString &text)
     return text.toLocal8Bit();
 }
 
+// A user of an English system in UTF-8: bytes that are not UTF-8 stay unreadable.
+const TextLocale englishUtf8{"UTF-8", {"en-US"}};
+
+// Sets the C library's locale from the environment, as the application object does, and puts
+// back the one before when it goes.
+class LocaleFromEnvironment
+{
+public:
+    LocaleFromEnvironment(const QByteArray &localeFolder, const QByteArray &name)
+        : previous(setlocale(LC_ALL, nullptr))
+    {
+        qputenv("LOCPATH", localeFolder);
+        qputenv("LC_ALL", name);
+        setlocale(LC_ALL, "");
+    }
+    ~LocaleFromEnvironment()
+    {
+        qunsetenv("LOCPATH");
+        qunsetenv("LC_ALL");
+        setlocale(LC_ALL, previous.constData());
+    }
+
+private:
+    const QByteArray previous;
+};
+
 } // namespace
 
 class TestPointFile : public QObject
@@ -68,6 +95,11 @@ private slots:
     void writesLineBreaksInNotesAsSpaces();
     void read_data();
     void read();
+    void linesThatHoldNoPoint_data();
+    void linesThatHoldNoPoint();
+    void notesOfEverySystem_data();
+    void notesOfEverySystem();
+    void theSystemsLocaleGivesItsEncoding();
     void roundTrip();
     void replacesALongerFile();
     void emptyListAndEmptyFile();
@@ -138,16 +170,170 @@ void TestPointFile::read()
     QFETCH(QString, fixture);
     QFETCH(Fields, expected);
     QString error;
-    const std::optional<QList<ClickPoint>> points =
-        PointFile::read(QString(TESTDATA_DIR "/") + fixture, testScreen, &error);
-    QVERIFY2(points, qPrintable(error));
+    const std::optional<PointFile::Contents> contents = PointFile::readContents(
+        QString(TESTDATA_DIR "/") + fixture, testScreen, &error, englishUtf8);
+    QVERIFY2(contents, qPrintable(error));
     Fields actual;
-    for (const ClickPoint &p : *points) {
+    for (const ClickPoint &p : contents->points) {
         actual.append({QString::number(p.x), QString::number(p.y), QString::number(p.ms), p.note});
         QCOMPARE(p.absX, AbsoluteScale::fromPixel(p.x, testScreen.width()));
         QCOMPARE(p.absY, AbsoluteScale::fromPixel(p.y, testScreen.height()));
     }
     QCOMPARE(actual, expected);
+}
+
+// Each line as "number: text"; each point whose numbers only read as 0 as "place: x|y|delay",
+// a missing field as "-". A file that is no point file shows none of its points.
+void TestPointFile::linesThatHoldNoPoint_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<bool>("pointFile");
+    QTest::addColumn<QStringList>("unreadNumbers");
+    QTest::addColumn<Fields>("points");
+
+    QTest::newRow("a spreadsheet's header")
+        << QByteArray("x,y,delay,note\n500,300,10,a\n") << QStringList{"1: x,y,delay,note"}
+        << qint64(1) << true << QStringList{"0: x|y|delay"}
+        << Fields{{"0", "0", "0", "note"}, {"500", "300", "10", "a"}};
+    QTest::newRow("a decimal x") << QByteArray("500.5,300,10,typo\n")
+                                 << QStringList{"1: 500.5,300,10,typo"} << qint64(1) << true
+                                 << QStringList{"0: 500.5|300|10"}
+                                 << Fields{{"0", "300", "10", "typo"}};
+    QTest::newRow("beyond 32 bits")
+        << QByteArray("1,2,2147483648,big\r\n") << QStringList{"1: 1,2,2147483648,big"} << qint64(1)
+        << true << QStringList{"0: 1|2|2147483648"} << Fields{{"1", "2", "0", "big"}};
+    // Blank lines give no point but count as lines.
+    QTest::newRow("short lines after blank ones")
+        << QByteArray("\n1,2,3,a\n\n7\n1,2,3\n") << QStringList{"4: 7", "5: 1,2,3"} << qint64(2)
+        << true << QStringList{"1: 7|-|-"}
+        << Fields{{"1", "2", "3", "a"}, {"7", "0", "0", ""}, {"1", "2", "3", ""}};
+    QTest::newRow("signs, spaces and empty notes are points")
+        << QByteArray(" 12 ,+5,-0,\n-3,4,5,,extra\n") << QStringList{} << qint64(0) << true
+        << QStringList{} << Fields{{"12", "5", "0", ""}, {"-3", "4", "5", ""}};
+    QTest::newRow("a log of one number a line")
+        << QByteArray("5\n6\n7\n8\n9\n10\n11\n")
+        << QStringList{"1: 5", "2: 6", "3: 7", "4: 8", "5: 9"} << qint64(7) << false
+        << QStringList{} << Fields{{"5", "0", "0", ""}, {"6", "0", "0", ""}, {"7", "0", "0", ""},
+                                   {"8", "0", "0", ""}, {"9", "0", "0", ""}, {"10", "0", "0", ""},
+                                   {"11", "0", "0", ""}};
+    QTest::newRow("prose") << QByteArray("Dear list,\nno points here.\n")
+                           << QStringList{"1: Dear list,", "2: no points here."} << qint64(2)
+                           << false << QStringList{}
+                           << Fields{{"0", "0", "0", ""}, {"0", "0", "0", ""}};
+    QTest::newRow("only blank lines") << QByteArray("\n  \n\r\n") << QStringList{} << qint64(0)
+                                      << true << QStringList{} << Fields{};
+    // Kept texts are cut, with an ellipsis, which no number has.
+    const QByteArray digits(100, '7');
+    const QString cut = QString(79, '7') + QChar(0x2026);
+    QTest::newRow("a long number")
+        << digits + ",1,2,n\n"
+        << QStringList{"1: " + cut} << qint64(1) << true << QStringList{"0: " + cut + "|1|2"}
+        << Fields{{"0", "1", "2", "n"}};
+}
+
+void TestPointFile::linesThatHoldNoPoint()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(qint64, count);
+    QFETCH(bool, pointFile);
+    QFETCH(QStringList, unreadNumbers);
+    QFETCH(Fields, points);
+    const PointFile::Contents contents = PointFile::parse(bytes, testScreen, englishUtf8);
+
+    QStringList actualLines;
+    for (const PointFile::Line &line : contents.faultyLines)
+        actualLines.append(QStringLiteral("%1: %2").arg(line.number).arg(line.text));
+    QCOMPARE(actualLines, lines);
+    QCOMPARE(contents.faultyLineCount, count);
+    QCOMPARE(contents.isPointFile(), pointFile);
+    QStringList actualUnread;
+    for (auto point = contents.unreadNumbers.begin(); point != contents.unreadNumbers.end();
+         ++point) {
+        QStringList texts;
+        for (const QString &text : *point)
+            texts.append(text.isNull() ? QStringLiteral("-") : text);
+        actualUnread.append(QStringLiteral("%1: %2").arg(point.key()).arg(texts.join('|')));
+    }
+    QCOMPARE(actualUnread, unreadNumbers);
+    Fields actualPoints;
+    for (const ClickPoint &p : contents.points)
+        actualPoints.append(
+            {QString::number(p.x), QString::number(p.y), QString::number(p.ms), p.note});
+    QCOMPARE(actualPoints, points);
+}
+
+// A file from any system, in any locale, read on any other: "10,20,30,<note>\n" with the note
+// in some encoding.
+void TestPointFile::notesOfEverySystem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("encoding"); // the reader's locale's
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<QString>("expected");
+    const QByteArray utf8 = QStringLiteral("无").toUtf8();
+    const QByteArray gb18030 = "\xce\xde"; // 无, the same in GBK
+    const QStringList chinese = {"zh-CN", "en-US"};
+    const QStringList english = {"en-US"};
+    const auto line = [](const QByteArray &note) { return "10,20,30," + note + "\n"; };
+    QTest::newRow("UTF-8") << line(utf8) << QByteArray("UTF-8") << english << "无";
+    QTest::newRow("UTF-8 in a GB18030 locale")
+        << line(utf8) << QByteArray("GB18030") << chinese << "无";
+    QTest::newRow("UTF-8 with a byte-order mark in a Latin-1 locale")
+        << "\xef\xbb\xbf" + line(utf8) << QByteArray("ISO-8859-1") << english << "无";
+    QTest::newRow("GB18030 in a Chinese UTF-8 locale")
+        << line(gb18030) << QByteArray("UTF-8") << chinese << "无";
+    QTest::newRow("GB18030 for a user who reads Chinese after English")
+        << line(gb18030) << QByteArray("UTF-8") << QStringList{"en-GB", "zh-Hans-CN"} << "无";
+    QTest::newRow("GB18030 beyond GBK in a Chinese UTF-8 locale")
+        << line(QByteArray("\x95\x32\x82\x36")) << QByteArray("UTF-8") << chinese
+        << QString::fromUtf8("\xf0\xa0\x80\x80");
+    QTest::newRow("GB18030 in a Chinese C locale")
+        << line(gb18030) << QByteArray("ANSI_X3.4-1968") << chinese << "无";
+    QTest::newRow("GB18030 in a GB18030 locale")
+        << line(gb18030) << QByteArray("GB18030") << english << "无";
+    QTest::newRow("GBK on Chinese Windows")
+        << line(gb18030) << QByteArray("CP936") << english << "无";
+    QTest::newRow("Latin-1 in a Latin-1 locale")
+        << line(QByteArray("caf\xe9")) << QByteArray("ISO-8859-1") << QStringList{"fr-FR"}
+        << "café";
+    QTest::newRow("Windows-1252 on western Windows")
+        << line(QByteArray("\x80 caf\xe9")) << QByteArray("CP1252") << english << "€ café";
+    QTest::newRow("not UTF-8 in an English UTF-8 locale")
+        << line(QByteArray("caf\xe9")) << QByteArray("UTF-8") << english << "caf\ufffd";
+}
+
+void TestPointFile::notesOfEverySystem()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QStringList, languages);
+    QFETCH(QString, expected);
+    const PointFile::Contents contents =
+        PointFile::parse(bytes, testScreen, TextLocale{encoding, languages});
+    QCOMPARE(contents.points, QList<ClickPoint>{point(10, 20, 30, expected)});
+}
+
+// What the system's locale says is what reading goes by: here a Latin-1 locale, made for the
+// test, as the system may not have one.
+void TestPointFile::theSystemsLocaleGivesItsEncoding()
+{
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "C", "-f", "ISO-8859-1", locales.filePath("C.ISO-8859-1")});
+    QVERIFY2(localedef.waitForFinished(60000) && localedef.exitCode() == 0,
+             localedef.readAllStandardError().constData());
+    const QString path = dir.filePath("latin1.txt");
+    putContents(path, "10,20,30,caf\xe9\n");
+
+    const LocaleFromEnvironment latin1(QFile::encodeName(locales.path()), "C.ISO-8859-1");
+    QCOMPARE(TextLocale::system().encoding, QByteArray("ISO-8859-1"));
+    QString error;
+    const std::optional<QList<ClickPoint>> points = PointFile::read(path, testScreen, &error);
+    QVERIFY2(points, qPrintable(error));
+    QCOMPARE(*points, QList<ClickPoint>{point(10, 20, 30, "café")});
 }
 
 void TestPointFile::roundTrip()

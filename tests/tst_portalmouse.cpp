@@ -13,8 +13,10 @@ struct Portal
     ~Portal() { mouse.reset(); }
 
     // False with the reason when the bus or the stand-in could not start.
-    bool start(const QStringList &portalArguments, QString *error)
+    bool start(const QStringList &portalArguments, QString *error,
+               PortalMouse::Streams streams = PortalMouse::Streams::EachMonitor)
     {
+        streamsAsked = streams;
         return bus.start(portalArguments, error) && connect(error);
     }
 
@@ -27,7 +29,8 @@ struct Portal
             *error = "cannot connect to the private bus";
             return false;
         }
-        mouse = std::make_unique<PortalMouse>(connection, bus.dir.filePath("state/clicker/token"));
+        mouse = std::make_unique<PortalMouse>(connection, bus.dir.filePath("state/clicker/token"),
+                                              streamsAsked);
         return true;
     }
 
@@ -47,8 +50,26 @@ struct Portal
     QStringList methods() const { return bus.methods(); }
 
     FakePortalBus bus;
+    PortalMouse::Streams streamsAsked = PortalMouse::Streams::EachMonitor;
     std::unique_ptr<PortalMouse> mouse;
 };
+
+// The pointer's calls the stand-in made after the session's, each as "method arguments...".
+QStringList pointerCalls(const Portal &portal)
+{
+    QStringList made;
+    for (const QJsonObject &call : portal.calls()) {
+        const QJsonArray args = call["args"].toArray();
+        if (call["method"] == "NotifyPointerMotionAbsolute")
+            made.append(QStringLiteral("motion %1 %2 %3")
+                            .arg(args[2].toInt())
+                            .arg(args[3].toDouble())
+                            .arg(args[4].toDouble()));
+        else if (call["method"] == "NotifyPointerButton")
+            made.append(QStringLiteral("button %1 %2").arg(args[2].toInt()).arg(args[3].toInt()));
+    }
+    return made;
+}
 
 // Two monitors: 1920x1080 at 0,0 (node 41), and 1280x1024 left of it and higher (node 57).
 const QStringList twoMonitors = {"--monitor", "41,0,0,1920,1080", "--monitor",
@@ -58,23 +79,39 @@ const QStringList session = {"CreateSession", "SelectDevices", "SelectSources", 
 
 } // namespace
 
+Q_DECLARE_METATYPE(PortalMouse::Streams)
+
 class TestPortalMouse : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void sessionIsAskedForInTheDocumentedOrder_data();
     void sessionIsAskedForInTheDocumentedOrder();
     void clicksGoToTheStreamUnderThePoint_data();
     void clicksGoToTheStreamUnderThePoint();
     void restoreTokenIsKeptForTheNextStart();
     void refusalIsReported();
+    void clicksAreMadeInOrderWhereThePortalOvertakes();
+    void anUnansweredMotionIsNotPressedOn();
+    void withoutATokenConsentIsAskedOncePerSession();
 };
+
+void TestPortalMouse::sessionIsAskedForInTheDocumentedOrder_data()
+{
+    QTest::addColumn<PortalMouse::Streams>("streams");
+    QTest::addColumn<bool>("multiple");
+    QTest::newRow("each monitor") << PortalMouse::Streams::EachMonitor << true;
+    QTest::newRow("the whole workspace") << PortalMouse::Streams::WholeWorkspace << false;
+}
 
 void TestPortalMouse::sessionIsAskedForInTheDocumentedOrder()
 {
+    QFETCH(PortalMouse::Streams, streams);
+    QFETCH(bool, multiple);
     Portal portal;
     QString error;
-    QVERIFY2(portal.start(twoMonitors, &error), qPrintable(error));
+    QVERIFY2(portal.start(twoMonitors, &error, streams), qPrintable(error));
     QVERIFY(!portal.mouse->prepared());
     bool granted = false;
     QString why;
@@ -94,7 +131,7 @@ void TestPortalMouse::sessionIsAskedForInTheDocumentedOrder()
     QVERIFY(!devices.contains("restore_token"));  // nothing kept yet
     const QJsonObject sources = calls[2]["args"].toArray()[1].toObject();
     QCOMPARE(sources["types"].toInt(), 1); // monitors
-    QCOMPARE(sources["multiple"].toBool(), true);
+    QCOMPARE(sources["multiple"].toBool(), multiple);
 
     // The monitors, as the streams give them.
     const std::shared_ptr<const DesktopLayout> layout = portal.mouse->desktopLayout();
@@ -188,6 +225,85 @@ void TestPortalMouse::refusalIsReported()
     portal.mouse->clickAt(10, 10); // nothing to click with: no call
     QCOMPARE(portal.methods(), session);
     QVERIFY(!QFile::exists(portal.bus.dir.filePath("state/clicker/token")));
+}
+
+// The real portal hands each call to its backend from a thread of its own: a call sent before the
+// one before it was answered can overtake it, a press landing before its motion.
+void TestPortalMouse::clicksAreMadeInOrderWhereThePortalOvertakes()
+{
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors + QStringList{"--hold", "20"}, &error), qPrintable(error));
+    bool granted = false;
+    QString why;
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+
+    const QVector<QPoint> pixels = {{10, 20}, {-1280, -200}, {1919, 1079}, {-5, 5}};
+    QStringList expected;
+    for (const QPoint pixel : pixels) {
+        portal.mouse->clickAt(pixel.x(), pixel.y());
+        const bool second = pixel.x() < 0;
+        expected << QStringLiteral("motion %1 %2 %3")
+                        .arg(second ? 57 : 41)
+                        .arg(second ? pixel.x() + 1280 : pixel.x())
+                        .arg(second ? pixel.y() + 200 : pixel.y())
+                 << "button 272 1"
+                 << "button 272 0";
+    }
+    portal.mouse->moveTo(300, 400);
+    portal.mouse->press(MouseButton::Right);
+    portal.mouse->release(MouseButton::Right);
+    expected << "motion 41 300 400"
+             << "button 273 1"
+             << "button 273 0";
+    // Each returns once its calls have been made.
+    QCOMPARE(pointerCalls(portal), expected);
+}
+
+// A motion the portal has not made within the bound may still be made later: a press sent then
+// could land before it, where the pointer was.
+void TestPortalMouse::anUnansweredMotionIsNotPressedOn()
+{
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors + QStringList{"--hold", "3000"}, &error), qPrintable(error));
+    bool granted = false;
+    QString why;
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+
+    portal.mouse->clickAt(100, 100);
+    QTRY_VERIFY_WITH_TIMEOUT(!pointerCalls(portal).isEmpty(), 20000);
+    QCOMPARE(pointerCalls(portal), QStringList{"motion 41 100 100"});
+}
+
+// A portal that keeps no token asks the user for every new session: the session is kept for as
+// long as the program runs, and asked for again only once the desktop has closed it.
+void TestPortalMouse::withoutATokenConsentIsAskedOncePerSession()
+{
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors + QStringList{"--no-token"}, &error), qPrintable(error));
+    bool granted = false;
+    QString why;
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+    portal.mouse->clickAt(5, 5);
+    QCOMPARE(portal.methods().mid(0, 4), session);
+    QCOMPARE(portal.methods().count("Start"), 1);
+    QVERIFY(!QFile::exists(portal.bus.dir.filePath("state/clicker/token")));
+
+    QVERIFY(portal.bus.control("CloseSessions"));
+    QTRY_VERIFY_WITH_TIMEOUT(!portal.mouse->prepared(), 10000);
+    const int callsBefore = portal.calls().size();
+    portal.mouse->clickAt(5, 5); // no session: nothing sent
+    QCOMPARE(portal.calls().size(), callsBefore);
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+    QCOMPARE(portal.methods().mid(callsBefore), session);
+    const QJsonObject devices = portal.calls()[callsBefore + 1]["args"].toArray()[1].toObject();
+    QVERIFY(!devices.contains("restore_token"));
+    portal.mouse->clickAt(6, 6);
+    QCOMPARE(pointerCalls(portal).mid(3),
+             (QStringList{"motion 41 6 6", "button 272 1", "button 272 0"}));
 }
 
 QTEST_GUILESS_MAIN(TestPortalMouse)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fakeportalbus.h"
 #include "platform/fake/recordingmouse.h"
+#include "platform/wayland/portalmouse.h"
 #include "platform/wayland/portalshortcuts.h"
 #include "testpoints.h"
 #include "window/widget.h"
@@ -64,12 +65,15 @@ class TestPortalShortcuts : public QObject
 
 private slots:
     void bindAsksForStopAndCaptureWithF8AndF7();
+    void bothWaysOfBindingAreAsked_data();
+    void bothWaysOfBindingAreAsked();
     void activationsReachTheCallback_data();
     void activationsReachTheCallback();
     void failuresGiveTheReasons_data();
     void failuresGiveTheReasons();
     void keysTheUserSetAreNamed();
     void closedSessionIsReported();
+    void theMousesSessionLeavesTheKeysBound();
     void stopActivatedEndsAZeroDelayRun();
 };
 
@@ -115,6 +119,31 @@ void TestPortalShortcuts::bindAsksForStopAndCaptureWithF8AndF7()
     QCOMPARE(shortcuts.bus.methods()[2], QString("Close"));
 }
 
+void TestPortalShortcuts::bothWaysOfBindingAreAsked_data()
+{
+    QTest::addColumn<QStringList>("portalArguments");
+    QTest::newRow("BindShortcuts binds") << QStringList();
+    QTest::newRow("CreateSession binds (KDE Plasma 5.27)") << QStringList{"--binds-at-creation"};
+}
+
+// Either way Stop and Capture are bound with the preferred keys, and a press reaches the program.
+void TestPortalShortcuts::bothWaysOfBindingAreAsked()
+{
+    QFETCH(QStringList, portalArguments);
+    Shortcuts shortcuts;
+    QString error;
+    QVERIFY2(shortcuts.start(portalArguments, &error), qPrintable(error));
+    QTRY_VERIFY(shortcuts.answered());
+    QCOMPARE(shortcuts.unavailable(), QStringList());
+    QVERIFY(shortcuts.triggers() == preferredKeys);
+    const QJsonArray named =
+        shortcuts.bus.calls()[0]["args"].toArray()[0].toObject()["shortcuts"].toArray();
+    QCOMPARE(named, shortcuts.bus.calls()[1]["args"].toArray()[1].toArray());
+    QVERIFY(shortcuts.bus.control("Activate", {"stop"}));
+    QTRY_COMPARE(shortcuts.presses.size(), size_t(1));
+    QCOMPARE(shortcuts.presses.front(), Hotkey::StopRuns);
+}
+
 void TestPortalShortcuts::activationsReachTheCallback_data()
 {
     QTest::addColumn<QString>("id");
@@ -148,7 +177,7 @@ void TestPortalShortcuts::failuresGiveTheReasons_data()
     QTest::newRow("no portal") << QStringList() << false << "no desktop portal on the session bus"
                                << QStringList();
     QTest::newRow("no GlobalShortcuts")
-        << QStringList{"--no-shortcuts"} << true << "the desktop portal has no global shortcuts"
+        << QStringList{"--no-shortcuts"} << true << "this desktop binds no keys for programs"
         << QStringList();
     QTest::newRow("refused") << QStringList{"--refuse-shortcuts"} << true
                              << "the user did not allow the key"
@@ -204,11 +233,29 @@ void TestPortalShortcuts::closedSessionIsReported()
     QVERIFY(shortcuts.bus.control("CloseSessions"));
     // Each names the command that does its work from the desktop's own shortcuts.
     QTRY_COMPARE(shortcuts.unavailable(),
-                 (QStringList{"F7: the desktop ended the shortcuts session; bind `clicker "
-                              "--capture` to a key in the desktop's settings instead",
-                              "F8: the desktop ended the shortcuts session; bind `clicker "
-                              "--stop` to a key in the desktop's settings instead"}));
+                 (QStringList{"F7: the desktop ended the shortcuts session; add a shortcut in the "
+                              "desktop's keyboard settings that runs `clicker --capture` instead",
+                              "F8: the desktop ended the shortcuts session; add a shortcut in the "
+                              "desktop's keyboard settings that runs `clicker --stop` instead"}));
     QVERIFY(shortcuts.triggers().empty());
+}
+
+// The mouse's remote desktop session on the same connection, as the program has it: the portal
+// closes a session whose name is asked for again.
+void TestPortalShortcuts::theMousesSessionLeavesTheKeysBound()
+{
+    Shortcuts shortcuts;
+    QString error;
+    QVERIFY2(shortcuts.start({"--monitor", "41,0,0,1920,1080"}, &error), qPrintable(error));
+    QTRY_VERIFY(shortcuts.answered());
+    PortalMouse mouse(shortcuts.bus.connection(), shortcuts.bus.dir.filePath("token"));
+    bool granted = false;
+    mouse.prepare([&](bool yes, const std::string &) { granted = yes; });
+    QTRY_VERIFY(granted);
+    QVERIFY(shortcuts.bus.control("Activate", {"stop"}));
+    QTRY_COMPARE(shortcuts.presses.size(), size_t(1));
+    QCOMPARE(shortcuts.unavailable(), QStringList());
+    QVERIFY(shortcuts.triggers() == preferredKeys);
 }
 
 // As the program wires it: a press goes to the window on its event loop.

@@ -120,6 +120,19 @@ QString shown(const ClickPoint &point)
         .arg(shown(point.note));
 }
 
+// Closes the message box the next step opens, once it is open.
+void closeNextMessage()
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box->accept();
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}
+
 // The runs' debug line per click, thousands a second, would drown the test's own output.
 QtMessageHandler testHandler = nullptr;
 
@@ -343,9 +356,15 @@ void TestSoak::importFixture()
 {
     const QString path = fixtures.at(below(fixtures.size()));
     history << QStringLiteral("Import %1").arg(QFileInfo(path).fileName());
-    QVERIFY2(window->importPoints(path), qPrintable(context()));
     QString error;
-    model.append(PointFile::read(path, screen, &error).value());
+    const PointFile::Contents contents = PointFile::readContents(path, screen, &error).value();
+    // Lines that hold no point are told of, and a file with no point at all is refused, in a
+    // message box.
+    if (contents.faultyLineCount > 0)
+        closeNextMessage();
+    QVERIFY2(window->importPoints(path) == contents.isPointFile(), qPrintable(context()));
+    if (contents.isPointFile())
+        model.append(contents.points);
 }
 
 void TestSoak::exportList()

@@ -147,6 +147,7 @@ private slots:
     void invalidOptionTextsAreRefused();
     void optionsAreKeptBetweenSessionsButThePointsAreNot();
     void windowOptionsReachARunAndRoundsEndIt();
+    void runWithoutAnEndWakesNothing();
     void remainingText_data();
     void remainingText();
 
@@ -771,6 +772,45 @@ void TestWidget::windowOptionsReachARunAndRoundsEndIt()
     QCOMPARE(remaining->text(), QStringLiteral("直到停止"));
     QTest::mouseClick(rig.child<QPushButton>("pushButton_7"), Qt::LeftButton);
     QTRY_COMPARE(remaining->text(), QString());
+}
+
+// Counts the timeouts of the application's QTimers.
+class TimerTicks : public QObject
+{
+public:
+    TimerTicks() { qApp->installEventFilter(this); }
+    ~TimerTicks() override { qApp->removeEventFilter(this); }
+    int take() { return std::exchange(ticks, 0); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer *>(watched))
+            ++ticks;
+        return false;
+    }
+
+private:
+    int ticks = 0;
+};
+
+void TestWidget::runWithoutAnEndWakesNothing()
+{
+    // The read-out rests with the pointer; the run, over an empty list, waits for points.
+    Rig rig;
+    rig.window->followPointerMotion();
+    TimerTicks ticks;
+    QTRY_VERIFY([&] {
+        ticks.take();
+        QTest::qWait(300);
+        return ticks.take() == 0;
+    }());
+    rig.button("pushButton_6")->click();
+    QCOMPARE(rig.child<QLabel>("label_remaining")->text(), QStringLiteral("直到停止"));
+    QTest::qWait(1100); // the count-down of a run with an end ticks four times a second
+    QCOMPARE(ticks.take(), 0);
+    rig.button("pushButton_7")->click();
+    QCOMPARE(rig.child<QLabel>("label_remaining")->text(), QString());
 }
 
 void TestWidget::remainingText_data()

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "clickpointtostring.h"
 #include "platform/fake/recordingmouse.h"
+#include "testpoints.h"
+#include "window/pointcelldelegate.h"
 #include "window/widget.h"
 
 #include <QtTest>
@@ -163,6 +166,10 @@ private slots:
     void replacingTheFileWithTxtAddedIsAskedFirst_data();
     void replacingTheFileWithTxtAddedIsAskedFirst();
     void dialogsOpenInTheFolderOfTheLastChosenFile();
+    void importSaysWhichLinesHoldNoPoint_data();
+    void importSaysWhichLinesHoldNoPoint();
+    void cellsThatOnlyReadAsZeroAreMarked_data();
+    void cellsThatOnlyReadAsZeroAreMarked();
 
 private:
     QString path(const QString &name) const { return workDir->filePath(name); }
@@ -314,6 +321,132 @@ void TestWidgetFiles::dialogsOpenInTheFolderOfTheLastChosenFile()
     QCOMPARE(contents(path("sub/saved.txt")), QByteArray("1,1,1,x\n"));
     QTest::mouseClick(importButton, Qt::LeftButton);
     QVERIFY(steps.allTaken());
+}
+
+void TestWidgetFiles::importSaysWhichLinesHoldNoPoint_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("imported");
+    QTest::addColumn<QStringList>("said"); // parts of the one message; none: no message
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QList<ClickPoint>>("points");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto point = [&](int x, int y, int ms, const QString &note = QString()) {
+        return ::point(x, y, ms, note, screen);
+    };
+
+    QTest::newRow("a spreadsheet's header and a decimal")
+        << QByteArray("x,y,delay,note\n500,300,10,a\n\n500.5,300,10,typo\n") << true
+        << QStringList{"2 行", "第 1 行：x,y,delay,note", "第 4 行：500.5,300,10,typo"}
+        << QList<QStringList>{{"x", "y", "delay", "note"},
+                              {"500", "300", "10", "a"},
+                              {"500.5", "300", "10", "typo"}}
+        << QList<ClickPoint>{point(0, 0, 0, "note"), point(500, 300, 10, "a"),
+                             point(0, 300, 10, "typo")};
+    QTest::newRow("the first few of many")
+        << QByteArray("1,2,3,a\nb1\nb2\nb3\nb4\nb5\nb6\nb7\n") << true
+        << QStringList{"7 行", "第 2 行：b1", "第 6 行：b5", "还有 2 行"}
+        << QList<QStringList>{{"1", "2", "3", "a"}, {"b1", "", "", ""}, {"b2", "", "", ""},
+                              {"b3", "", "", ""},   {"b4", "", "", ""}, {"b5", "", "", ""},
+                              {"b6", "", "", ""},   {"b7", "", "", ""}}
+        << QList<ClickPoint>{point(1, 2, 3, "a"), point(0, 0, 0), point(0, 0, 0), point(0, 0, 0),
+                             point(0, 0, 0),      point(0, 0, 0), point(0, 0, 0), point(0, 0, 0)};
+    QTest::newRow("a short line shows its empty cells")
+        << QByteArray("1,2,3,a\n7,8\n") << true << QStringList{"第 2 行：7,8"}
+        << QList<QStringList>{{"1", "2", "3", "a"}, {"7", "8", "", ""}}
+        << QList<ClickPoint>{point(1, 2, 3, "a"), point(7, 8, 0)};
+    QTest::newRow("a log of one number a line")
+        << QByteArray("5\n6\n7\n") << false << QStringList{"不是点文件"} << QList<QStringList>{}
+        << QList<ClickPoint>{};
+    QTest::newRow("a point file") << QByteArray(" 12 ,5,0,\n") << true << QStringList{}
+                                  << QList<QStringList>{{"12", "5", "0", ""}}
+                                  << QList<ClickPoint>{point(12, 5, 0)};
+}
+
+// The window's own points stay; what the file adds is shown as the file has it where that is
+// not a number, and one message says which lines hold no point.
+void TestWidgetFiles::importSaysWhichLinesHoldNoPoint()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, imported);
+    QFETCH(QStringList, said);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QList<ClickPoint>, points);
+    putContents(path("mixed.txt"), bytes);
+    RecordingMouse mouse;
+    Widget window(mouse);
+    window.show();
+    QVERIFY(window.importPoints(path("plain")));
+
+    QString shown;
+    DialogSteps steps({answerMessage(QMessageBox::Ok, &shown)});
+    QCOMPARE(window.importPoints(path("mixed.txt")), imported);
+    QCOMPARE(steps.allTaken(), !said.isEmpty());
+    for (const QString &part : said)
+        QVERIFY2(shown.contains(part), qPrintable(shown));
+    if (!said.isEmpty())
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(path("mixed.txt"))), qPrintable(shown));
+
+    QCOMPARE(::rows(window), (QList<QStringList>{{"7", "8", "9", "c"}} + rows));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(window.points(), (QList<ClickPoint>{point(7, 8, 9, "c", screen)} + points));
+}
+
+void TestWidgetFiles::cellsThatOnlyReadAsZeroAreMarked_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("tip"); // its parts; none: the cell is not marked
+    QTest::newRow("letters for x") << 0 << "abc" << QStringList{"“abc”不是整数", "x 坐标是 0"};
+    QTest::newRow("a decimal y") << 1 << "1.5" << QStringList{"“1.5”", "y 坐标是 0"};
+    QTest::newRow("an empty delay") << 2 << "" << QStringList{"空白读作 0", "等待 0 毫秒"};
+    QTest::newRow("beyond 32 bits") << 0 << "2147483648" << QStringList{"超出范围"};
+    QTest::newRow("zero") << 0 << "0" << QStringList{};
+    QTest::newRow("a number with spaces") << 2 << " 40 " << QStringList{};
+    QTest::newRow("a note in words") << 3 << "abc" << QStringList{};
+}
+
+// A cell whose text is no number, as typed or imported, stands out, and its tooltip says what
+// the point holds; once it holds a number again it is plain.
+void TestWidgetFiles::cellsThatOnlyReadAsZeroAreMarked()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QStringList, tip);
+    RecordingMouse mouse;
+    Widget window(mouse);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.importPoints(path("first.txt")));
+    QTableWidget *cells = table(window);
+    const auto marks = [&](int row) {
+        cells->clearSelection();
+        const QRect cell = cells->visualRect(cells->model()->index(row, column));
+        const QImage image = cells->viewport()->grab().toImage();
+        const bool marked = image.pixelColor(cell.right() - 4, cell.center().y()) ==
+                            PointCellDelegate::unreadNumberColor();
+        // The last tooltip goes after a while; the next one is only seen once it has.
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return std::make_pair(marked, QStringLiteral("a tooltip that stays"));
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        cells->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(cells->viewport(), &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        return std::make_pair(marked, shown);
+    };
+
+    cells->item(1, column)->setText(text);
+    const auto [marked, shown] = marks(1);
+    QCOMPARE(marked, !tip.isEmpty());
+    for (const QString &part : tip)
+        QVERIFY2(shown.contains(part), qPrintable(shown));
+    if (tip.isEmpty())
+        QCOMPARE(shown, QString());
+    QCOMPARE(marks(0), std::make_pair(false, QString()));
+
+    cells->item(1, column)->setText("5");
+    QCOMPARE(marks(1), std::make_pair(false, QString()));
 }
 
 QTEST_MAIN(TestWidgetFiles)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "wineprefix.h"
 #include "xvfbserver.h"
 
 #include <QtTest>
@@ -56,59 +57,6 @@ private:
     QProcess server;
 };
 
-// winbackend.exe running under Wine, and the lines it has written.
-class WinProgram
-{
-public:
-    ~WinProgram()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.closeWriteChannel(); // its cue to end
-            if (!process.waitForFinished(20000))
-                process.kill();
-        }
-    }
-
-    void start(const QProcessEnvironment &environment, const QStringList &arguments)
-    {
-        process.setProcessEnvironment(environment);
-        process.start(WINE64_PATH, QStringList{WINBACKEND_PATH} + arguments);
-    }
-
-    QStringList lines()
-    {
-        received += QString::fromLocal8Bit(process.readAllStandardOutput());
-        QStringList complete = received.split('\n');
-        complete.removeLast(); // not ended yet
-        for (QString &line : complete)
-            line = line.trimmed(); // a Windows console program ends its lines in \r\n
-        return complete;
-    }
-
-    // Waits until the program writes `line`; false when it ends or the time is up first.
-    bool waitForLine(const QString &line, int milliseconds = 60000)
-    {
-        const QDeadlineTimer deadline(milliseconds);
-        while (!lines().contains(line)) {
-            if (process.state() == QProcess::NotRunning || deadline.hasExpired())
-                return false;
-            process.waitForReadyRead(int(deadline.remainingTime()));
-        }
-        return true;
-    }
-
-    // What it has written, for a failure message.
-    QString report()
-    {
-        return lines().join('\n') + '\n' + QString::fromLocal8Bit(process.readAllStandardError());
-    }
-
-    QProcess process;
-
-private:
-    QString received;
-};
-
 } // namespace
 
 class TestWinBackend : public QObject
@@ -126,38 +74,10 @@ private slots:
     void manifestDeclaresPerMonitorDpiAwareness();
 
 private:
-    QProcessEnvironment wine(const QProcessEnvironment &display) const;
-    bool runWine(const QProcessEnvironment &display, const QStringList &arguments);
     bool xdotool(const QProcessEnvironment &display, const QStringList &arguments);
-    void endWineSession();
 
-    QTemporaryDir scratch; // Wine's prefix, and the directory where Wine's server keeps its socket
+    WinePrefix prefix;
 };
-
-QProcessEnvironment TestWinBackend::wine(const QProcessEnvironment &display) const
-{
-    QProcessEnvironment environment = display;
-    environment.insert("WINEPREFIX", scratch.filePath("prefix"));
-    environment.insert("TMPDIR", scratch.filePath("tmp"));
-    environment.insert("WINEDEBUG", "-all");
-    // No offers to install .NET or the HTML engine, no menu entries for the prefix's programs.
-    environment.insert("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d");
-    return environment;
-}
-
-// Runs one of Wine's own programs (wineboot, reg) to its end; false when it fails.
-bool TestWinBackend::runWine(const QProcessEnvironment &display, const QStringList &arguments)
-{
-    QProcess program;
-    program.setProcessEnvironment(wine(display));
-    program.start(WINE64_PATH, arguments);
-    if (!program.waitForFinished(180000) || program.exitStatus() != QProcess::NormalExit ||
-        program.exitCode() != 0) {
-        qWarning() << "wine64" << arguments << "failed:" << program.readAllStandardError();
-        return false;
-    }
-    return true;
-}
 
 bool TestWinBackend::xdotool(const QProcessEnvironment &display, const QStringList &arguments)
 {
@@ -174,30 +94,14 @@ bool TestWinBackend::xdotool(const QProcessEnvironment &display, const QStringLi
 
 void TestWinBackend::initTestCase()
 {
-    QVERIFY(scratch.isValid());
-    QVERIFY(QDir(scratch.path()).mkdir("tmp"));
-    XvfbServer server({800, 600});
     QString error;
-    QVERIFY2(server.start(&error), qPrintable(error));
-    QVERIFY(runWine(server.environment(), {"wineboot", "-i"}));
-    endWineSession();
+    QVERIFY2(prefix.create(&error), qPrintable(error));
 }
 
+// Every test starts its programs on its own display.
 void TestWinBackend::cleanup()
 {
-    endWineSession();
-}
-
-// Wine's server outlives its last program for a while and keeps the monitors it saw, so every
-// test ends the session: the next test's programs then start on the next test's display.
-void TestWinBackend::endWineSession()
-{
-    QProcess server;
-    server.setProcessEnvironment(wine(QProcessEnvironment::systemEnvironment()));
-    server.start(WINESERVER_PATH, {"-k"});
-    server.waitForFinished(20000);
-    server.start(WINESERVER_PATH, {"-w"});
-    server.waitForFinished(20000);
+    prefix.endSession();
 }
 
 void TestWinBackend::everyPixelIsClickedExactly_data()
@@ -240,16 +144,16 @@ void TestWinBackend::everyPixelIsClickedExactly()
     const QString settings = R"(HKCU\Software\Wine\X11 Driver)";
     const auto restoreSettings = qScopeGuard([&] {
         if (severalMonitors)
-            runWine(display, {"reg", "delete", settings, "/f"});
+            prefix.run(display, {"reg", "delete", settings, "/f"});
     });
     if (severalMonitors) {
-        QVERIFY(runWine(display, {"reg", "add", settings, "/v", "UseXRandR", "/d", "N", "/f"}));
-        QVERIFY(runWine(display, {"reg", "add", settings, "/v", "PrimaryMonitor", "/d",
-                                  QString::number(screens.size() - 1), "/f"}));
+        QVERIFY(prefix.run(display, {"reg", "add", settings, "/v", "UseXRandR", "/d", "N", "/f"}));
+        QVERIFY(prefix.run(display, {"reg", "add", settings, "/v", "PrimaryMonitor", "/d",
+                                     QString::number(screens.size() - 1), "/f"}));
     }
 
     WinProgram program;
-    program.start(wine(display), {"clicks"});
+    program.start(prefix.environment(display), {WINBACKEND_PATH, "clicks"});
     QVERIFY2(program.process.waitForFinished(600000),
              qPrintable("winbackend did not end: " + program.process.errorString()));
     const QStringList lines = program.lines();
@@ -299,9 +203,10 @@ void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus()
     QString error;
     QVERIFY2(server.start(&error), qPrintable(error));
     WinProgram listener, other;
-    listener.start(wine(server.environment()), {bindings});
+    listener.start(prefix.environment(server.environment()), {WINBACKEND_PATH, bindings});
     QVERIFY2(listener.waitForLine("listening"), qPrintable(listener.report()));
-    other.start(wine(server.environment()), {"window", "another program"});
+    other.start(prefix.environment(server.environment()),
+                {WINBACKEND_PATH, "window", "another program"});
     QVERIFY2(other.waitForLine("shown"), qPrintable(other.report()));
     QVERIFY(xdotool(server.environment(), {"search", "--sync", "--name", "another program",
                                            "windowfocus", "--sync", "%1"}));
@@ -321,9 +226,9 @@ void TestWinBackend::hotkeysHeldByAnotherProgramAreReported()
     QString error;
     QVERIFY2(server.start(&error), qPrintable(error));
     WinProgram holder, late;
-    holder.start(wine(server.environment()), {"hotkeys"});
+    holder.start(prefix.environment(server.environment()), {WINBACKEND_PATH, "hotkeys"});
     QVERIFY2(holder.waitForLine("listening"), qPrintable(holder.report()));
-    late.start(wine(server.environment()), {"hotkeys"});
+    late.start(prefix.environment(server.environment()), {WINBACKEND_PATH, "hotkeys"});
     QVERIFY2(late.waitForLine("no hotkeys"), qPrintable(late.report()));
     const QStringList report{"unavailable F7: taken by another program",
                              "unavailable F8: taken by another program",
@@ -340,7 +245,7 @@ void TestWinBackend::manifestDeclaresPerMonitorDpiAwareness()
     QString error;
     QVERIFY2(server.start(&error), qPrintable(error));
     WinProgram program;
-    program.start(wine(server.environment()), {"manifest"});
+    program.start(prefix.environment(server.environment()), {WINBACKEND_PATH, "manifest"});
     QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
     const QStringList declared{"dpiAwareness PerMonitorV2,PerMonitor", "dpiAware true/pm"};
     QCOMPARE(program.lines(), declared);

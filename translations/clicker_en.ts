@@ -37,6 +37,31 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>ImportReport</name>
+    <message>
+        <source>%1 不是点文件：没有一行含有点的四个字段（x,y,延时,备注）。</source>
+        <translation>%1 is not a point file: no line has the four fields of a point (x,y,delay,note).</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 中有 %n 行不是完整的点：x、y 或延时不是整数，或者不足四个字段。不是整数的值读作 0，已在表格中标出。</source>
+        <translation>
+            <numerusform>%n line of %1 holds no complete point: x, y or the delay is not a whole number, or there are fewer than four fields. What is not a whole number reads as 0 and is marked in the table.</numerusform>
+            <numerusform>%n lines of %1 hold no complete point: x, y or the delay is not a whole number, or there are fewer than four fields. What is not a whole number reads as 0 and is marked in the table.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>……还有 %n 行</source>
+        <translation>
+            <numerusform>… and %n more line</numerusform>
+            <numerusform>… and %n more lines</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>KeyBindings</name>
     <message>
         <source>无</source>
@@ -83,7 +108,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>按键</source>
-        <translation>Key</translation>
+        <translation>Button</translation>
     </message>
     <message>
         <source>鼠标后退键</source>
@@ -197,6 +222,33 @@ Do you want to replace it?</translation>
     <message>
         <source>每次单击添加一个点，使用输入的延时和备注。Esc 或右键结束。</source>
         <translation>Each click adds a point, with the delay and note entered. Esc or the right button ends.</translation>
+    </message>
+</context>
+<context>
+    <name>PointCellDelegate</name>
+    <message>
+        <source>空白读作 0</source>
+        <translation>Empty, so it reads as 0</translation>
+    </message>
+    <message>
+        <source>“%1”不是整数（或超出范围），读作 0</source>
+        <translation>“%1” is not a whole number (or is out of range), so it reads as 0</translation>
+    </message>
+    <message>
+        <source>这个点的 x 坐标是 0。</source>
+        <translation>this point’s x is 0.</translation>
+    </message>
+    <message>
+        <source>这个点的 y 坐标是 0。</source>
+        <translation>this point’s y is 0.</translation>
+    </message>
+    <message>
+        <source>这个点点击后等待 0 毫秒。</source>
+        <translation>this point waits 0 ms after its click.</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -683,18 +735,6 @@ Hotkeys not available: </translation>
         <translation>Add the point entered; %1 in any window lets you pick a spot on the screen</translation>
     </message>
     <message>
-        <source>热键…</source>
-        <translation>Hotkeys…</translation>
-    </message>
-    <message>
-        <source>选择在任何窗口中都可用的键：开始/停止、停止、取当前位置、录制</source>
-        <translation>Choose the keys that work whichever window has the focus: Start/Stop, Stop, Capture, Record</translation>
-    </message>
-    <message>
-        <source>；%1 开始或停止</source>
-        <translation>; %1 starts or stops</translation>
-    </message>
-    <message>
         <source>点击位置</source>
         <translation>Click at</translation>
     </message>
@@ -709,6 +749,18 @@ Hotkeys not available: </translation>
     <message>
         <source>鼠标所在处</source>
         <translation>The pointer</translation>
+    </message>
+    <message>
+        <source>热键…</source>
+        <translation>Hotkeys…</translation>
+    </message>
+    <message>
+        <source>选择在任何窗口中都可用的键：开始/停止、停止、取当前位置、录制</source>
+        <translation>Choose the keys that work whichever window has the focus: Start/Stop, Stop, Capture, Record</translation>
+    </message>
+    <message>
+        <source>；%1 开始或停止</source>
+        <translation>; %1 starts or stops</translation>
     </message>
 </context>
 </TS>

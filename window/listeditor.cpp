@@ -114,7 +114,7 @@ void ListEditor::cellChanged(QTableWidgetItem *item)
     const QString after = item->text();
     std::optional<QString> before = cells->textBeforeEdit(table->model()->index(row, column));
     if (!before) // changed by someone else: all there is to go back to is the point's value
-        before = PointTable::fromPoints(points.rows({row}).points).texts.value(0).value(column);
+        before = PointTable::fromPoints(points.rows({row}).points).text(0, column);
     if (*before == after)
         points.setText(row, column, after);
     else

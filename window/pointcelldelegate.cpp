@@ -1,7 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "pointcelldelegate.h"
 
+#include "points/clickpoint.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <algorithm>
+
+namespace {
+
+constexpr int delayColumn = 2;
+
+// Whether the cell holds x, y or the delay in a text that is no number and so reads as 0.
+bool readsAsZeroWithoutNumber(const QModelIndex &index)
+{
+    return index.column() <= delayColumn && !wholeNumber(index.data(Qt::DisplayRole).toString());
+}
+
+} // namespace
 
 bool PointCellDelegate::setRunRows(const QList<int> &rows)
 {
@@ -14,6 +32,11 @@ bool PointCellDelegate::setRunRows(const QList<int> &rows)
 QColor PointCellDelegate::runRowColor()
 {
     return QColor(178, 230, 178);
+}
+
+QColor PointCellDelegate::unreadNumberColor()
+{
+    return QColor(255, 214, 214);
 }
 
 std::optional<QString> PointCellDelegate::textBeforeEdit(const QModelIndex &index) const
@@ -45,4 +68,24 @@ void PointCellDelegate::initStyleOption(QStyleOptionViewItem *option,
     QStyledItemDelegate::initStyleOption(option, index);
     if (std::binary_search(runAt.begin(), runAt.end(), index.row()))
         option->backgroundBrush = runRowColor();
+    if (readsAsZeroWithoutNumber(index)) {
+        option->backgroundBrush = unreadNumberColor();
+        option->palette.setColor(QPalette::Text, QColor(150, 0, 0));
+    }
+}
+
+bool PointCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                  const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !readsAsZeroWithoutNumber(index))
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString reason = text.trimmed().isEmpty()
+                               ? tr("空白读作 0")
+                               : tr("“%1”不是整数（或超出范围），读作 0").arg(text);
+    const QString holds[] = {tr("这个点的 x 坐标是 0。"), tr("这个点的 y 坐标是 0。"),
+                             tr("这个点点击后等待 0 毫秒。")};
+    QToolTip::showText(event->globalPos(), tr("%1：%2").arg(reason, holds[index.column()]),
+                       view->viewport(), view->visualRect(index));
+    return true;
 }

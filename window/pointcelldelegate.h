@@ -6,8 +6,9 @@
 
 #include <optional>
 
-// Draws and edits the point table's cells: the rows that runs are at stand out, and a cell's
-// text from before its editor opened is kept, so the edit can be undone to exactly that.
+// Draws and edits the point table's cells: the rows that runs are at stand out, so do numbers
+// whose text only reads as 0, with a tooltip that says so, and a cell's text from before its
+// editor opened is kept, so the edit can be undone to exactly that.
 class PointCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
     bool setRunRows(const QList<int> &rows);
     QList<int> runRows() const { return runAt; }
     static QColor runRowColor();
+    static QColor unreadNumberColor();
 
     // What the cell at `index` held when its editor opened, if it is the cell being edited.
     std::optional<QString> textBeforeEdit(const QModelIndex &index) const;
@@ -26,6 +28,8 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

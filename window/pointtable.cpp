@@ -39,13 +39,48 @@ PointTable::PointTable(QTableWidget *table, PointList &points, const QRect &scre
     : QObject(parent), table(table), points(points), screen(screen)
 {}
 
+QString PointTable::Rows::text(int row, int column) const
+{
+    if (!texts.isEmpty())
+        return texts.at(row).value(column);
+    const ClickPoint &point = points.at(row);
+    switch (column) {
+    case 0:
+        return QString::number(point.x);
+    case 1:
+        return QString::number(point.y);
+    case 2:
+        return QString::number(point.ms);
+    }
+    return point.note;
+}
+
 PointTable::Rows PointTable::fromPoints(const QList<ClickPoint> &points)
 {
-    Rows rows{{}, points};
-    rows.texts.reserve(points.size());
-    for (const ClickPoint &point : points)
-        rows.texts.append({QString::number(point.x), QString::number(point.y),
-                           QString::number(point.ms), point.note});
+    return {{}, points};
+}
+
+PointTable::Rows PointTable::fromFile(const PointFile::Contents &contents)
+{
+    Rows rows = fromPoints(contents.points);
+    if (contents.unreadNumbers.isEmpty())
+        return rows;
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (int row = 0; row < rows.size(); ++row) {
+        QStringList shown;
+        for (int column = 0; column < columnCount; ++column)
+            shown.append(rows.text(row, column));
+        texts.append(shown);
+    }
+    for (auto point = contents.unreadNumbers.begin(); point != contents.unreadNumbers.end();
+         ++point) {
+        for (int column = 0; column < point->size(); ++column) {
+            if (!wholeNumber(point->at(column)))
+                texts[point.key()][column] = point->at(column);
+        }
+    }
+    rows.texts = texts;
     return rows;
 }
 
@@ -107,7 +142,7 @@ void PointTable::insert(const QList<int> &at, const Rows &rows)
             table->model()->insertRows(first, count);
             for (int row = first; row < first + count; ++row, ++next) {
                 for (int column = 0; column < columnCount; ++column)
-                    table->setItem(row, column, newCell(rows.texts.at(next).value(column)));
+                    table->setItem(row, column, newCell(rows.text(next, column)));
             }
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "pointfile/pointfile.h"
 #include "points/pointlist.h"
 
 #include <QObject>
@@ -16,12 +17,16 @@ class PointTable : public QObject
     Q_OBJECT
 
 public:
-    // Rows of the table with their points, as two lists of the same length.
+    // Rows of the table with their points.
     struct Rows
     {
-        QList<QStringList> texts; // x, y, delay and note, as shown
+        // x, y, delay and note, as shown, for each point; none when the rows show their points'
+        // own numbers, which then need no texts kept beside them.
+        QList<QStringList> texts;
         QList<ClickPoint> points;
         int size() const { return points.size(); }
+        // What row `row` shows in `column`.
+        QString text(int row, int column) const;
     };
 
     PointTable(QTableWidget *table, PointList &points, const QRect &screen,
@@ -29,6 +34,8 @@ public:
 
     // Rows showing the points' numbers; they share the list they are given.
     static Rows fromPoints(const QList<ClickPoint> &points);
+    // Rows of a file's points, showing its numbers, and its texts where they only read as 0.
+    static Rows fromFile(const PointFile::Contents &contents);
     // Rows showing `texts`, with the points read from them.
     Rows fromTexts(const QList<QStringList> &texts) const;
 

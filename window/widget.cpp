@@ -3,6 +3,7 @@
 
 #include "desktopscreens.h"
 #include "filechoice.h"
+#include "importreport.h"
 #include "keybindings.h"
 #include "keysdialog.h"
 #include "listautosave.h"
@@ -104,7 +105,6 @@ Widget::Widget(Mouse &mouse, QWidget *parent)
     starter = new RunStarter(mouse, runner, status, this);
     connect(starter, &RunStarter::runsBegun, this, [this] {
         showRemaining();
-        remainingTimer->start();
         showTrayState();
     });
     positionOnlyOverWindow = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -148,13 +148,20 @@ bool Widget::exportPoints(const QString &path)
 bool Widget::importPoints(const QString &path)
 {
     QString error;
-    const std::optional<QList<ClickPoint>> points = PointFile::read(path, screenRect, &error);
-    if (!points) {
+    const std::optional<PointFile::Contents> contents =
+        PointFile::readContents(path, screenRect, &error);
+    if (!contents) {
         QMessageBox::warning(this, tr("导入失败"),
                              tr("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    appendPoints(*points, tr("导入"));
+    if (!contents->isPointFile()) {
+        QMessageBox::warning(this, tr("导入失败"), notAPointFileText(path));
+        return false;
+    }
+    listEditor->append(PointTable::fromFile(*contents), tr("导入"));
+    if (contents->faultyLineCount > 0)
+        QMessageBox::warning(this, tr("导入"), faultyLinesText(path, *contents));
     return true;
 }
 
@@ -707,7 +714,12 @@ void Widget::saveRunOptions() const
 // What is left of the latest run, until no run is going.
 void Widget::showRemaining()
 {
-    ui->label_remaining->setText(remainingText(runner.remaining()));
-    if (runner.activeRuns() == 0)
+    const std::optional<RunRemaining> remaining = runner.remaining();
+    ui->label_remaining->setText(remainingText(remaining));
+    // Looks again while there is something to count down, or runs still to end after a Stop; a
+    // run without an end that goes on keeps its text until the Stop, which calls this again.
+    if (remaining && (remaining->rounds || remaining->time || !runner.clicking()))
+        remainingTimer->start();
+    else
         remainingTimer->stop();
 }

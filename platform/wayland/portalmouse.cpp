@@ -2,6 +2,7 @@
 #include "portalmouse.h"
 
 #include "evdevbutton.h"
+#include "mouseroute.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -20,8 +22,10 @@ const QString screenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
 constexpr uint pointerDevice = 2;
 constexpr uint monitorSource = 1;
 constexpr uint persistUntilRevoked = 2;
-// How long a click waits for the portal: Stop waits for a click under way.
+// How long each call of a click waits for the portal: Stop waits for a click under way.
 constexpr int timeoutMs = 500;
+// How long the portal, started by the bus on first use, may take to answer whether it is there.
+constexpr int portalStartMs = 10000;
 
 QPoint pair(const QVariant &value)
 {
@@ -44,8 +48,9 @@ long long squaredDistance(QPoint position, const QRect &rect)
 
 } // namespace
 
-PortalMouse::PortalMouse(QDBusConnection bus, QString tokenFile)
-    : bus(bus), tokenFile(std::move(tokenFile)), requests(std::move(bus))
+PortalMouse::PortalMouse(QDBusConnection bus, QString tokenFile, Streams streamsAsked)
+    : bus(bus), tokenFile(std::move(tokenFile)), streamsAsked(streamsAsked),
+      requests(std::move(bus))
 {}
 
 PortalMouse::~PortalMouse()
@@ -118,7 +123,8 @@ void PortalMouse::answered(const PortalRequests::Answer &answer)
     case Step::SelectDevices:
         request(Step::SelectSources, screenCast, QStringLiteral("SelectSources"),
                 {QVariant::fromValue(sessionHandle())},
-                {{QStringLiteral("types"), monitorSource}, {QStringLiteral("multiple"), true}});
+                {{QStringLiteral("types"), monitorSource},
+                 {QStringLiteral("multiple"), streamsAsked == Streams::EachMonitor}});
         break;
     case Step::SelectSources:
         request(Step::Start, remoteDesktop, QStringLiteral("Start"),
@@ -239,48 +245,51 @@ bool PortalMouse::streamPosition(int x, int y, uint &stream, double &streamX, do
     return true;
 }
 
-void PortalMouse::moveTo(int x, int y)
+bool PortalMouse::notify(const QString &method, const QList<QVariant> &arguments)
+{
+    return bus.call(call(method, arguments), QDBus::Block, timeoutMs).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
+bool PortalMouse::moveAndWait(int x, int y)
 {
     uint stream;
     double streamX, streamY;
-    if (started && streamPosition(x, y, stream, streamX, streamY))
-        bus.call(call(QStringLiteral("NotifyPointerMotionAbsolute"), {stream, streamX, streamY}),
-                 QDBus::Block, timeoutMs);
+    return started && streamPosition(x, y, stream, streamX, streamY) &&
+           notify(QStringLiteral("NotifyPointerMotionAbsolute"), {stream, streamX, streamY});
+}
+
+bool PortalMouse::buttonAndWait(MouseButton button, bool down)
+{
+    return started && notify(QStringLiteral("NotifyPointerButton"),
+                             {int(evdevButton(button)), uint(down ? 1 : 0)});
+}
+
+void PortalMouse::moveTo(int x, int y)
+{
+    moveAndWait(x, y);
 }
 
 void PortalMouse::press(MouseButton button)
 {
-    sendButton(button, true, true);
+    buttonAndWait(button, true);
 }
 
 void PortalMouse::release(MouseButton button)
 {
-    sendButton(button, false, true);
+    buttonAndWait(button, false);
 }
 
-void PortalMouse::sendButton(MouseButton button, bool down, bool wait)
-{
-    if (!started)
-        return;
-    const QDBusMessage message =
-        call(QStringLiteral("NotifyPointerButton"), {int(evdevButton(button)), uint(down ? 1 : 0)});
-    if (wait)
-        bus.call(message, QDBus::Block, timeoutMs);
-    else
-        bus.send(message);
-}
-
-// Messages on one connection arrive in order: the motion and the press need not be waited for,
-// only the release, so that the click has been made when this returns.
+// xdg-desktop-portal hands each call to its backend from a thread of its own, so calls sent back
+// to back may reach the desktop in another order: each waits for the answer to the one before.
+// A motion left unanswered is not pressed on, as the pointer may not be there yet; a press is
+// always released, so that no button is left down.
 void PortalMouse::clickAt(int x, int y)
 {
-    uint stream;
-    double streamX, streamY;
-    if (!started || !streamPosition(x, y, stream, streamX, streamY))
+    if (!moveAndWait(x, y))
         return;
-    bus.send(call(QStringLiteral("NotifyPointerMotionAbsolute"), {stream, streamX, streamY}));
-    sendButton(MouseButton::Left, true, false);
-    sendButton(MouseButton::Left, false, true);
+    buttonAndWait(MouseButton::Left, true);
+    buttonAndWait(MouseButton::Left, false);
 }
 
 bool remoteDesktopPortalOffered()
@@ -292,7 +301,7 @@ bool remoteDesktopPortalOffered()
         portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
     get.setArguments({remoteDesktop, QStringLiteral("version")});
-    return bus.call(get, QDBus::Block, 1000).type() == QDBusMessage::ReplyMessage;
+    return bus.call(get, QDBus::Block, portalStartMs).type() == QDBusMessage::ReplyMessage;
 }
 
 std::unique_ptr<Mouse> createPortalMouse(std::string &error)
@@ -302,5 +311,12 @@ std::unique_ptr<Mouse> createPortalMouse(std::string &error)
         error = "no session bus for the desktop portal";
         return nullptr;
     }
-    return std::make_unique<PortalMouse>(bus, PortalMouse::defaultTokenFile());
+    // KDE Plasma (5.27) places every stream's motion on the output it started streaming last, and
+    // names no stream's position; asked for one stream, it gives the whole workspace in desktop
+    // coordinates.
+    const char *desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const PortalMouse::Streams streams = desktop && sessionDesktopIs(desktop, "KDE")
+                                             ? PortalMouse::Streams::WholeWorkspace
+                                             : PortalMouse::Streams::EachMonitor;
+    return std::make_unique<PortalMouse>(bus, PortalMouse::defaultTokenFile(), streams);
 }

@@ -28,7 +28,12 @@ class PortalMouse final : public QObject, public Mouse
     Q_OBJECT
 
 public:
-    explicit PortalMouse(QDBusConnection bus, QString tokenFile);
+    // What the session asks the desktop to stream: each monitor, or one stream over them all (for
+    // a desktop that cannot tell where its monitors' streams lie).
+    enum class Streams { EachMonitor, WholeWorkspace };
+
+    PortalMouse(QDBusConnection bus, QString tokenFile,
+                Streams streamsAsked = Streams::EachMonitor);
     ~PortalMouse() override;
 
     void moveTo(int x, int y) override;
@@ -54,13 +59,17 @@ private:
     QDBusMessage call(const QString &method, const QList<QVariant> &arguments) const;
     // The stream under device pixel (x, y) and the position there in the stream's coordinates.
     bool streamPosition(int x, int y, uint &stream, double &streamX, double &streamY) const;
-    void sendButton(MouseButton button, bool down, bool wait);
+    // Each waits for the portal's answer, for at most a bound; true when it came.
+    bool notify(const QString &method, const QList<QVariant> &arguments);
+    bool moveAndWait(int x, int y);
+    bool buttonAndWait(MouseButton button, bool down);
 
     QDBusObjectPath sessionHandle() const;
     void setSessionHandle(const QDBusObjectPath &handle);
 
     QDBusConnection bus;
     QString tokenFile;
+    Streams streamsAsked;
     PortalRequests requests;
     Step step = Step::Idle;
     std::vector<PrepareDone> waiting;
@@ -76,7 +85,8 @@ private:
     std::atomic<bool> started{false};
 };
 
-// Whether the session bus offers the RemoteDesktop portal (asks it, for at most a second).
+// Whether the session bus offers the RemoteDesktop portal. The bus may have to start the portal,
+// and the portal its backends, first: that is waited for, up to a bound.
 bool remoteDesktopPortalOffered();
 
 // The portal mouse on the session bus, or nothing with the reason in `error`.

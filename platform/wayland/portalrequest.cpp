@@ -6,6 +6,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include <atomic>
+
 namespace {
 
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
@@ -61,6 +63,9 @@ PortalRequests::PortalRequests(QDBusConnection bus, QObject *parent)
 
 QString PortalRequests::newToken()
 {
+    // The mouse and the shortcuts share the session bus's connection, each with requests of its
+    // own: a session named twice is closed by the portal, so the count is the program's.
+    static std::atomic<int> tokenCounter{0};
     return QStringLiteral("clicker%1").arg(++tokenCounter);
 }
 

@@ -35,9 +35,9 @@ public:
     // called once, on this thread, unless this object goes first.
     void ask(const QString &interface, const QString &method, QList<QVariant> arguments,
              QVariantMap options, Answered answered);
-    // A name no other request or session of this connection has: for handle_token and
+    // A name no other request or session of this program has: for handle_token and
     // session_handle_token.
-    QString newToken();
+    static QString newToken();
     // Ends the portal session `handle` (empty: none).
     void closeSession(const QString &handle) const;
     // Calls `receiver`'s `slot` when the portal closes the session `handle`.
@@ -47,5 +47,4 @@ public:
 
 private:
     QDBusConnection connection;
-    int tokenCounter = 0;
 };

@@ -13,13 +13,6 @@ namespace {
 
 const QString globalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 
-// One entry of the a(sa{sv}) lists of shortcuts that BindShortcuts takes and answers with.
-struct PortalShortcut
-{
-    QString id;
-    QVariantMap properties;
-};
-
 struct Binding
 {
     Hotkey key;
@@ -88,14 +81,32 @@ void PortalShortcuts::versionKnown(QDBusPendingCallWatcher *watcher)
     const QDBusPendingReply<QDBusVariant> reply = *watcher;
     if (reply.isError()) {
         const QDBusError::ErrorType type = reply.error().type();
-        fail(type == QDBusError::ServiceUnknown ? "no desktop portal on the session bus"
-                                                : "the desktop portal has no global shortcuts (" +
-                                                      reply.error().message().toStdString() + ")");
+        fail(type == QDBusError::ServiceUnknown
+                 ? "no desktop portal on the session bus"
+                 : "this desktop binds no keys for programs (its portal has no global shortcuts)");
         return;
     }
+    // KDE Plasma 5.27 binds only the shortcuts CreateSession names, and its BindShortcuts answers
+    // with those; newer portals drop that option, and bind what BindShortcuts names. Both are
+    // asked.
     requests.ask(globalShortcuts, QStringLiteral("CreateSession"), {},
-                 {{QStringLiteral("session_handle_token"), requests.newToken()}},
+                 {{QStringLiteral("session_handle_token"), requests.newToken()},
+                  {QStringLiteral("shortcuts"), QVariant::fromValue(wanted())}},
                  [this](const PortalRequests::Answer &answer) { sessionCreated(answer); });
+}
+
+QList<PortalShortcut> PortalShortcuts::wanted()
+{
+    QList<PortalShortcut> shortcuts;
+    for (const Binding &binding : bindings) {
+        const QString description =
+            binding.key == Hotkey::StopRuns ? tr("停止所有点击") : tr("选取一个位置作为点击点");
+        shortcuts.append(
+            {QLatin1String(binding.id),
+             {{QStringLiteral("description"), description},
+              {QStringLiteral("preferred_trigger"), QLatin1String(binding.preferredTrigger)}}});
+    }
+    return shortcuts;
 }
 
 void PortalShortcuts::sessionCreated(const PortalRequests::Answer &answer)
@@ -121,18 +132,9 @@ void PortalShortcuts::sessionCreated(const PortalRequests::Answer &answer)
                 this, SLOT(shortcutsChanged(QDBusMessage)));
     requests.watchSession(session, this, SLOT(sessionClosed()));
 
-    QList<PortalShortcut> shortcuts;
-    for (const Binding &binding : bindings) {
-        const QString description =
-            binding.key == Hotkey::StopRuns ? tr("停止所有点击") : tr("选取一个位置作为点击点");
-        shortcuts.append(
-            {QLatin1String(binding.id),
-             {{QStringLiteral("description"), description},
-              {QStringLiteral("preferred_trigger"), QLatin1String(binding.preferredTrigger)}}});
-    }
     requests.ask(
         globalShortcuts, QStringLiteral("BindShortcuts"),
-        {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(shortcuts), QString()},
+        {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(wanted()), QString()},
         {}, [this](const PortalRequests::Answer &answer) { bound(answer); });
 }
 
@@ -156,12 +158,11 @@ void PortalShortcuts::bound(const PortalRequests::Answer &answer)
         tell();
         return;
     }
-    takeTriggers(shortcuts.value<QDBusArgument>());
+    takeTriggers(qdbus_cast<QList<PortalShortcut>>(shortcuts.value<QDBusArgument>()));
 }
 
-void PortalShortcuts::takeTriggers(const QDBusArgument &shortcuts)
+void PortalShortcuts::takeTriggers(const QList<PortalShortcut> &given)
 {
-    const QList<PortalShortcut> given = qdbus_cast<QList<PortalShortcut>>(shortcuts);
     state = {};
     for (const Binding &binding : bindings) {
         const auto shortcut =
@@ -200,7 +201,7 @@ void PortalShortcuts::shortcutsChanged(const QDBusMessage &message)
     const QList<QVariant> arguments = message.arguments();
     if (!session.isEmpty() && arguments.size() == 2 &&
         arguments[0].value<QDBusObjectPath>().path() == session)
-        takeTriggers(arguments[1].value<QDBusArgument>());
+        takeTriggers(qdbus_cast<QList<PortalShortcut>>(arguments[1].value<QDBusArgument>()));
 }
 
 void PortalShortcuts::sessionClosed()
@@ -215,9 +216,9 @@ void PortalShortcuts::fail(const std::string &why)
     // The way left: the desktop's own shortcut settings, running the program's commands.
     for (const Binding &binding : bindings)
         state.unavailable.push_back(
-            reason(binding.key, why + "; bind `clicker " +
-                                    (binding.key == Hotkey::StopRuns ? "--stop" : "--capture") +
-                                    "` to a key in the desktop's settings instead"));
+            reason(binding.key,
+                   why + "; add a shortcut in the desktop's keyboard settings that runs `clicker " +
+                       (binding.key == Hotkey::StopRuns ? "--stop" : "--capture") + "` instead"));
     tell();
 }
 

@@ -7,9 +7,15 @@
 #include <QDBusObjectPath>
 #include <QObject>
 
-class QDBusArgument;
 class QDBusMessage;
 class QDBusPendingCallWatcher;
+
+// One entry of the a(sa{sv}) lists of shortcuts that the portal takes and answers with.
+struct PortalShortcut
+{
+    QString id;
+    QVariantMap properties;
+};
 
 // Stop and Capture bound through the GlobalShortcuts portal of xdg-desktop-portal (KDE Plasma
 // 5.27 and later, GNOME 48 and later), with F8 and F7 as the keys the program prefers. The
@@ -36,8 +42,10 @@ private:
     void versionKnown(QDBusPendingCallWatcher *watcher);
     void sessionCreated(const PortalRequests::Answer &answer);
     void bound(const PortalRequests::Answer &answer);
-    // Takes the keys the desktop names in `shortcuts` (a(sa{sv})), and tells.
-    void takeTriggers(const QDBusArgument &shortcuts);
+    // Stop and Capture, with the keys the program prefers.
+    static QList<PortalShortcut> wanted();
+    // Takes the keys the desktop names in `given`, and tells.
+    void takeTriggers(const QList<PortalShortcut> &given);
     // Every key unavailable for `why`.
     void fail(const std::string &why);
     void tell(); // the desktop has answered

@@ -64,10 +64,10 @@ public:
         this->connection->listen(this, &VirtualPointerMouse::globalAdded,
                                  &VirtualPointerMouse::globalRemoved);
         // The outputs' and the seat's descriptions.
-        this->connection->roundtrip(timeoutMs);
+        readEvents();
         if (manager)
             pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
-        this->connection->roundtrip(timeoutMs);
+        readEvents();
     }
 
     ~VirtualPointerMouse() override
@@ -97,7 +97,7 @@ public:
     {
         std::lock_guard lock(mutex);
         move(x, y);
-        connection->roundtrip(timeoutMs);
+        readEvents();
     }
     void press(MouseButton button) override { sendButton(button, WL_POINTER_BUTTON_STATE_PRESSED); }
     void release(MouseButton button) override
@@ -122,11 +122,18 @@ public:
         std::lock_guard lock(mutex);
         // Takes in whatever the compositor has said about its outputs meanwhile.
         if (!broken)
-            connection->roundtrip(timeoutMs);
-        return std::make_shared<const DesktopLayout>(layout());
+            readEvents();
+        return std::make_shared<const DesktopLayout>(outputLayout);
     }
 
 private:
+    // Waits until the compositor has handled everything sent, and takes in what it said meanwhile.
+    void readEvents()
+    {
+        connection->roundtrip(timeoutMs);
+        outputLayout = layout();
+    }
+
     DesktopLayout layout() const
     {
         QVector<DesktopLayout::Monitor> monitors;
@@ -138,7 +145,7 @@ private:
 
     void move(int x, int y)
     {
-        const AbsoluteMotion motion = absoluteMotion(layout(), {x, y});
+        const AbsoluteMotion motion = absoluteMotion(outputLayout, {x, y});
         zwlr_virtual_pointer_v1_motion_absolute(pointer, milliseconds(), motion.x, motion.y,
                                                 motion.xExtent, motion.yExtent);
         zwlr_virtual_pointer_v1_frame(pointer);
@@ -181,6 +188,8 @@ private:
     zxdg_output_manager_v1 *xdgOutputManager = nullptr;
     wl_seat *seat = nullptr;
     std::list<Output> outputs; // stable addresses: the listeners keep pointers to them
+    // The outputs' layout, made anew only where their events are read: not once per click.
+    DesktopLayout outputLayout;
     bool broken = false;
 };
 

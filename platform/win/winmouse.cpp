@@ -15,21 +15,25 @@ class WinMouse final : public Mouse
 public:
     void moveTo(int x, int y) override
     {
-        const int width = GetSystemMetrics(SM_CXSCREEN);
-        const int height = GetSystemMetrics(SM_CYSCREEN);
-        if (x >= 0 && x < width && y >= 0 && y < height) {
-            mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE,
-                        DWORD(windowsAbsoluteCoordinate(x, 0, width)),
-                        DWORD(windowsAbsoluteCoordinate(y, 0, height)), 0, 0);
-            return;
-        }
-        mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK,
-                    DWORD(windowsAbsoluteCoordinate(x, GetSystemMetrics(SM_XVIRTUALSCREEN),
-                                                    GetSystemMetrics(SM_CXVIRTUALSCREEN))),
-                    DWORD(windowsAbsoluteCoordinate(y, GetSystemMetrics(SM_YVIRTUALSCREEN),
-                                                    GetSystemMetrics(SM_CYVIRTUALSCREEN))),
-                    0, 0);
+        const MOUSEINPUT move = absoluteMove(x, y);
+        mouse_event(move.dwFlags, DWORD(move.dx), DWORD(move.dy), 0, 0);
     }
+
+    // The press and the release each carry the position: one that only follows a move is made
+    // where the pointer is when it is taken from the queue, and under Wine a late echo of an
+    // earlier move can have put the pointer back there.
+    void clickAt(int x, int y) override
+    {
+        INPUT inputs[2]{};
+        for (INPUT &input : inputs) {
+            input.type = INPUT_MOUSE;
+            input.mi = absoluteMove(x, y);
+        }
+        inputs[0].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+        inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+        SendInput(2, inputs, sizeof(INPUT));
+    }
+
     void press(MouseButton button) override
     {
         mouse_event(button == MouseButton::Right    ? MOUSEEVENTF_RIGHTDOWN
@@ -43,6 +47,26 @@ public:
                     : button == MouseButton::Middle ? MOUSEEVENTF_MIDDLEUP
                                                     : MOUSEEVENTF_LEFTUP,
                     0, 0, 0, 0);
+    }
+
+private:
+    static MOUSEINPUT absoluteMove(int x, int y)
+    {
+        MOUSEINPUT move{};
+        const int width = GetSystemMetrics(SM_CXSCREEN);
+        const int height = GetSystemMetrics(SM_CYSCREEN);
+        if (x >= 0 && x < width && y >= 0 && y < height) {
+            move.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            move.dx = windowsAbsoluteCoordinate(x, 0, width);
+            move.dy = windowsAbsoluteCoordinate(y, 0, height);
+            return move;
+        }
+        move.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+        move.dx = windowsAbsoluteCoordinate(x, GetSystemMetrics(SM_XVIRTUALSCREEN),
+                                            GetSystemMetrics(SM_CXVIRTUALSCREEN));
+        move.dy = windowsAbsoluteCoordinate(y, GetSystemMetrics(SM_YVIRTUALSCREEN),
+                                            GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        return move;
     }
 };
 

@@ -6,15 +6,22 @@ Owns org.freedesktop.portal.Desktop on the session bus it is started on, answers
 at once through its Request object, and appends each call it gets to LOG as one JSON line:
 {"interface": NAME, "method": NAME, "args": [...]}.
 
-    fakeportal.py LOG [--refuse] [--monitor NODE,X,Y,WIDTH,HEIGHT]...
-                      [--no-shortcuts] [--refuse-shortcuts] [--trigger ID=TEXT]...
+    fakeportal.py LOG [--refuse] [--monitor NODE,X,Y,WIDTH,HEIGHT]... [--no-token] [--hold MS]
+                      [--no-shortcuts] [--refuse-shortcuts] [--binds-at-creation]
+                      [--trigger ID=TEXT]...
 
 --refuse answers Start as a user who said no (response 1); --refuse-shortcuts answers
-BindShortcuts so. --no-shortcuts leaves GlobalShortcuts out, as a desktop without it.
+BindShortcuts so. --no-token keeps nothing for the next session, as RemoteDesktop version 1.
+--hold MS handles the pointer's calls as xdg-desktop-portal does, each on a thread of its own: a
+call that comes while none is under way is made, and answered, MS milliseconds later; one that
+comes meanwhile is made at once, overtaking it. --no-shortcuts leaves GlobalShortcuts out, as a desktop without it. --binds-at-creation binds as
+KDE Plasma 5.27 does: the shortcuts CreateSession's `shortcuts` option names, BindShortcuts
+ignoring its list and answering with those; otherwise CreateSession drops the option, as current
+portals do.
 --trigger sets the key the user gave a shortcut (the preferred trigger otherwise; an empty
 TEXT: none). The tests drive the desktop's side through org.clicker.FakePortal on the same object:
 Activate(id) sends Activated for every session, SetTrigger(id, text) changes a trigger and sends
-ShortcutsChanged, CloseSessions() closes every shortcuts session.
+ShortcutsChanged, CloseSessions() closes every session.
 """
 import argparse
 import json
@@ -59,6 +66,7 @@ class Session(dbus.service.Object):
         super().__init__(bus, path)
         self.portal = portal
         self.path = path
+        self.remote = False  # a remote desktop session, open
 
     @dbus.service.method(SESSION, in_signature="", out_signature="")
     def Close(self):
@@ -94,17 +102,25 @@ class PortalObject(dbus.service.Object):
 
     def session(self, sender, options):
         name = sender[1:].replace(".", "_")
-        session = Session(self.bus, "%s/session/%s/%s" % (PATH, name,
-                                                          options["session_handle_token"]), self)
+        path = "%s/session/%s/%s" % (PATH, name, options["session_handle_token"])
+        # As xdg-desktop-portal does, a session asked for again under the same name closes the
+        # one before.
+        for old in [o for o in self.objects if isinstance(o, Session) and o.path == path]:
+            self.objects.remove(old)
+            self.bound.pop(path, None)
+            old.Closed(dbus.Dictionary({}, signature="sv"))
+            old.remove_from_connection()
+        session = Session(self.bus, path, self)
         self.objects.append(session)
         return session
 
 
 class GlobalShortcuts(PortalObject):
-    def __init__(self, bus, log, offered, refuse_bind, triggers):
+    def __init__(self, bus, log, offered, refuse_bind, binds_at_creation, triggers):
         super().__init__(bus, log)
         self.offered = offered
         self.refuse_bind = refuse_bind
+        self.binds_at_creation = binds_at_creation
         self.triggers = triggers  # by shortcut id; the preferred trigger where not given
         self.bound = {}  # session path: {id: description}
 
@@ -127,6 +143,8 @@ class GlobalShortcuts(PortalObject):
         self.record(GLOBAL_SHORTCUTS, "CreateSession", [options])
         session = self.session(sender, options)
         self.bound[session.path] = {}
+        if self.binds_at_creation:
+            self.bind(session.path, options.get("shortcuts", []))
         return self.answer(sender, options, 0,
                            {"session_handle": dbus.ObjectPath(session.path)})
 
@@ -137,10 +155,14 @@ class GlobalShortcuts(PortalObject):
         self.record(GLOBAL_SHORTCUTS, "BindShortcuts", [session, shortcuts, parent, options])
         if self.refuse_bind:
             return self.answer(sender, options, 1, {})
+        if not self.binds_at_creation:
+            self.bind(session, shortcuts)
+        return self.answer(sender, options, 0, {"shortcuts": self.shortcuts(session)})
+
+    def bind(self, session, shortcuts):
         for id, properties in shortcuts:
             self.bound[session][str(id)] = str(properties["description"])
             self.triggers.setdefault(str(id), str(properties.get("preferred_trigger", "")))
-        return self.answer(sender, options, 0, {"shortcuts": self.shortcuts(session)})
 
     @dbus.service.signal(GLOBAL_SHORTCUTS, signature="osta{sv}")
     def Activated(self, session, id, timestamp, options):
@@ -165,17 +187,35 @@ class GlobalShortcuts(PortalObject):
     @dbus.service.method(CONTROL, in_signature="", out_signature="")
     def CloseSessions(self):
         for session in [o for o in self.objects if isinstance(o, Session)]:
-            if session.path in self.bound:
-                del self.bound[session.path]
+            if self.bound.pop(session.path, None) is not None or session.remote:
+                session.remote = False
                 session.Closed(dbus.Dictionary({}, signature="sv"))
 
 
 class Portal(GlobalShortcuts):
-    def __init__(self, bus, log, refuse, monitors, shortcuts):
+    def __init__(self, bus, log, refuse, monitors, keeps_token, hold_ms, shortcuts):
         super().__init__(bus, log, **shortcuts)
         self.refuse = refuse
         self.monitors = monitors
+        self.keeps_token = keeps_token
+        self.hold_ms = hold_ms
+        self.holding = False
         self.tokens = 0
+
+    def notify(self, method, args, reply):
+        def make():
+            self.record(REMOTE_DESKTOP, method, args)
+            reply()
+        if not self.hold_ms or self.holding:
+            make()
+            return
+
+        def made_later():
+            self.holding = False
+            make()
+            return False
+        self.holding = True
+        GLib.timeout_add(self.hold_ms, made_later)
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
@@ -189,6 +229,7 @@ class Portal(GlobalShortcuts):
     def CreateSession(self, options, sender):
         self.record(REMOTE_DESKTOP, "CreateSession", [options])
         session = self.session(sender, options)
+        session.remote = True
         return self.answer(sender, options, 0, {"session_handle": session.path})
 
     @dbus.service.method(REMOTE_DESKTOP, in_signature="oa{sv}", out_signature="o",
@@ -209,25 +250,28 @@ class Portal(GlobalShortcuts):
         self.record(REMOTE_DESKTOP, "Start", [session, parent, options])
         if self.refuse:
             return self.answer(sender, options, 1, {})
-        self.tokens += 1
         streams = dbus.Array([
             dbus.Struct((dbus.UInt32(node), dbus.Dictionary({
                 "position": dbus.Struct((dbus.Int32(x), dbus.Int32(y)), signature="ii"),
                 "size": dbus.Struct((dbus.Int32(w), dbus.Int32(h)), signature="ii"),
                 "source_type": dbus.UInt32(1)}, signature="sv")), signature="ua{sv}")
             for node, x, y, w, h in self.monitors], signature="(ua{sv})")
-        return self.answer(sender, options, 0, {
-            "devices": dbus.UInt32(2), "streams": streams, "persist_mode": dbus.UInt32(2),
-            "restore_token": "restore-%d" % self.tokens})
+        results = {"devices": dbus.UInt32(2), "streams": streams}
+        if self.keeps_token:
+            self.tokens += 1
+            results.update({"persist_mode": dbus.UInt32(2),
+                            "restore_token": "restore-%d" % self.tokens})
+        return self.answer(sender, options, 0, results)
 
-    @dbus.service.method(REMOTE_DESKTOP, in_signature="oa{sv}udd", out_signature="")
-    def NotifyPointerMotionAbsolute(self, session, options, stream, x, y):
-        self.record(REMOTE_DESKTOP, "NotifyPointerMotionAbsolute",
-                    [session, options, stream, x, y])
+    @dbus.service.method(REMOTE_DESKTOP, in_signature="oa{sv}udd", out_signature="",
+                         async_callbacks=("reply", "error"))
+    def NotifyPointerMotionAbsolute(self, session, options, stream, x, y, reply, error):
+        self.notify("NotifyPointerMotionAbsolute", [session, options, stream, x, y], reply)
 
-    @dbus.service.method(REMOTE_DESKTOP, in_signature="oa{sv}iu", out_signature="")
-    def NotifyPointerButton(self, session, options, button, state):
-        self.record(REMOTE_DESKTOP, "NotifyPointerButton", [session, options, button, state])
+    @dbus.service.method(REMOTE_DESKTOP, in_signature="oa{sv}iu", out_signature="",
+                         async_callbacks=("reply", "error"))
+    def NotifyPointerButton(self, session, options, button, state, reply, error):
+        self.notify("NotifyPointerButton", [session, options, button, state], reply)
 
 
 def main():
@@ -235,18 +279,23 @@ def main():
     parser.add_argument("log")
     parser.add_argument("--refuse", action="store_true")
     parser.add_argument("--monitor", action="append", default=[])
+    parser.add_argument("--no-token", action="store_true")
+    parser.add_argument("--hold", type=int, default=0)
     parser.add_argument("--no-shortcuts", action="store_true")
     parser.add_argument("--refuse-shortcuts", action="store_true")
+    parser.add_argument("--binds-at-creation", action="store_true")
     parser.add_argument("--trigger", action="append", default=[])
     arguments = parser.parse_args()
     monitors = [tuple(int(v) for v in m.split(",")) for m in arguments.monitor]
     shortcuts = {"offered": not arguments.no_shortcuts,
                  "refuse_bind": arguments.refuse_shortcuts,
+                 "binds_at_creation": arguments.binds_at_creation,
                  "triggers": dict(t.split("=", 1) for t in arguments.trigger)}
 
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    portal = Portal(bus, arguments.log, arguments.refuse, monitors, shortcuts)
+    portal = Portal(bus, arguments.log, arguments.refuse, monitors, not arguments.no_token,
+                    arguments.hold, shortcuts)
     name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
     print("ready", flush=True)
     GLib.MainLoop().run()

@@ -80,6 +80,9 @@ public:
         return QDBusConnection::connectToBus(busAddress, connectionName);
     }
 
+    // The connection connect() made last.
+    QDBusConnection connection() const { return QDBusConnection(connectionName); }
+
     // Calls a method of the stand-in's test interface, org.clicker.FakePortal, and waits for it.
     bool control(const QString &method, const QList<QVariant> &arguments = {})
     {

@@ -9,6 +9,8 @@
 //   winbackend combinations  the same with keys and modifiers: Ctrl+Shift+F9 for Start/Stop,
 //                            Alt+K for Capture, Shift+F8 for Stop, Ctrl+1 for Record
 //   winbackend window TITLE  shows a window with that title, until standard input ends
+//   winbackend presses       covers the desktop with a window that reports where each left
+//                            button press lands, until standard input ends
 //   winbackend manifest      reports the DPI awareness that the program's manifest declares
 
 #include "platform/hotkeys.h"
@@ -76,10 +78,21 @@ LRESULT CALLBACK recordPresses(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
-HWND createWindow(const wchar_t *title, DWORD style, DWORD extendedStyle, const RECT &rect)
+LRESULT CALLBACK reportPresses(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_LBUTTONDOWN)
+        return DefWindowProcW(window, message, wParam, lParam);
+    POINT at{short(LOWORD(lParam)), short(HIWORD(lParam))};
+    ClientToScreen(window, &at);
+    say("press %ld %ld", at.x, at.y);
+    return 0;
+}
+
+HWND createWindow(const wchar_t *title, DWORD style, DWORD extendedStyle, const RECT &rect,
+                  WNDPROC procedure = recordPresses)
 {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = recordPresses;
+    windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     windowClass.lpszClassName = L"winbackend";
@@ -87,6 +100,14 @@ HWND createWindow(const wchar_t *title, DWORD style, DWORD extendedStyle, const 
     return CreateWindowExW(extendedStyle, windowClass.lpszClassName, title, style | WS_VISIBLE,
                            rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                            nullptr, nullptr, windowClass.hInstance, nullptr);
+}
+
+// Every monitor together.
+RECT virtualDesktop()
+{
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
 // Handles the window's messages until the press and release of one click have arrived.
@@ -124,9 +145,7 @@ int clickEveryRowAndColumn()
             pixels.push_back(corner);
     }
 
-    const RECT desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                       GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT desktop = virtualDesktop();
     if (!createWindow(L"winbackend clicks", WS_POPUP, WS_EX_TOPMOST, desktop)) {
         say("cannot create the window: error %lu", GetLastError());
         return 1;
@@ -202,6 +221,20 @@ int holdHotkeys(const HotkeyBindings &bindings)
     return 0;
 }
 
+// Handles the windows' messages until the test closes standard input.
+int handleMessagesUntilEndOfInput()
+{
+    const HANDLE quitter =
+        CreateThread(nullptr, 0, quitAtEndOfInput,
+                     reinterpret_cast<void *>(uintptr_t(GetCurrentThreadId())), 0, nullptr);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    WaitForSingleObject(quitter, INFINITE);
+    CloseHandle(quitter);
+    return 0;
+}
+
 int showWindow(const char *title)
 {
     std::wstring wideTitle(title, title + std::strlen(title));
@@ -209,16 +242,19 @@ int showWindow(const char *title)
         say("cannot create the window: error %lu", GetLastError());
         return 1;
     }
-    const HANDLE quitter =
-        CreateThread(nullptr, 0, quitAtEndOfInput,
-                     reinterpret_cast<void *>(uintptr_t(GetCurrentThreadId())), 0, nullptr);
     say("shown");
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0)
-        DispatchMessageW(&message);
-    WaitForSingleObject(quitter, INFINITE);
-    CloseHandle(quitter);
-    return 0;
+    return handleMessagesUntilEndOfInput();
+}
+
+int reportPressesEverywhere()
+{
+    const RECT desktop = virtualDesktop();
+    if (!createWindow(L"winbackend presses", WS_POPUP, WS_EX_TOPMOST, desktop, reportPresses)) {
+        say("cannot create the window: error %lu", GetLastError());
+        return 1;
+    }
+    say("shown");
+    return handleMessagesUntilEndOfInput();
 }
 
 void sayManifestSetting(const wchar_t *settingsNamespace, const wchar_t *name)
@@ -250,8 +286,10 @@ int main(int argc, char *argv[])
         return holdHotkeys(combinations());
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return showWindow(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "presses") == 0)
+        return reportPressesEverywhere();
     if (argc == 2 && std::strcmp(argv[1], "manifest") == 0)
         return reportManifest();
-    say("usage: winbackend clicks | hotkeys | combinations | window TITLE | manifest");
+    say("usage: winbackend clicks | hotkeys | combinations | window TITLE | presses | manifest");
     return 2;
 }
