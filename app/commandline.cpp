@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -172,16 +174,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(options.button)) {
         const QString text = parser.value(options.button);
-        const QString name = text.toLower();
-        if (name == "left")
-            run.button = MouseButton::Left;
-        else if (name == "right")
-            run.button = MouseButton::Right;
-        else if (name == "middle")
-            run.button = MouseButton::Middle;
-        else
+        const auto named = std::find_if(
+            std::begin(mouseButtons), std::end(mouseButtons),
+            [name = text.toLower()](const MouseButtonName &button) { return name == button.name; });
+        if (named == std::end(mouseButtons))
             return failure(
                 QStringLiteral("--button takes left, right or middle, not '%1'").arg(text));
+        run.button = named->button;
     }
     run.doubleClick = parser.isSet(options.doubleClick);
     if (parser.isSet(options.atPointer))

@@ -8,6 +8,8 @@
 #include "platform/terminationsignals.h"
 #include "play.h"
 #include "remoterequests.h"
+#include "session/clicksession.h"
+#include "session/desktopscreens.h"
 #include "window/language.h"
 #include "window/widget.h"
 #ifdef Q_OS_WIN
@@ -18,23 +20,21 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-// Names the hotkeys in the window's tooltips, and those not available, when `print`, on stderr.
-void showHotkeys(Widget &window, const std::vector<std::string> &unavailable,
-                 const QMap<Hotkey, QString> &keys, bool print)
+// The hotkeys that are bound but do not work, with why, on stderr.
+void printUnavailable(const QList<HotkeyAvailability> &hotkeys)
 {
-    QStringList reasons;
-    for (const std::string &reason : unavailable) {
-        if (print)
-            std::fprintf(stderr, "Hotkey not available: %s\n", reason.c_str());
-        reasons.append(QString::fromStdString(reason));
+    for (const HotkeyAvailability &hotkey : hotkeys) {
+        if (!hotkey.whyNot.isEmpty())
+            std::fprintf(stderr, "Hotkey not available: %s: %s\n", qPrintable(hotkey.key),
+                         qPrintable(hotkey.whyNot));
     }
-    window.showHotkeys(reasons, keys);
 }
 
 int showWindow(const QString &file)
@@ -47,11 +47,12 @@ int showWindow(const QString &file)
     }
     quitOnTerminationSignals();
 
-    Widget window(*mouse);
+    ClickSession session(*mouse);
+    Widget window(session);
     window.setClickRecorder(recordClicks);
     // Native Wayland windows get no keys grabbed on XWayland unless an X11 window has the focus:
     // there the desktop binds Stop and Capture, if it has the GlobalShortcuts portal.
-    const bool nativeWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool nativeWayland = toolkitOnWayland();
     const auto pressed = [&window](Hotkey key) {
         QMetaObject::invokeMethod(
             &window, [&window, key] { window.hotkeyPressed(key); }, Qt::QueuedConnection);
@@ -61,21 +62,21 @@ int showWindow(const QString &file)
     std::unique_ptr<HotkeyListener> hotkeys;
     if (nativeWayland) {
         hotkeys = listenForDesktopShortcuts(pressed, [&window](const DesktopShortcuts &shortcuts) {
-            std::vector<std::string> unavailable = shortcuts.unavailable;
-            unavailable.push_back(std::string(hotkeyName(Hotkey::Record)) +
-                                  ": not bound on Wayland, where the desktop binds only "
-                                  "Stop and Capture");
-            QMap<Hotkey, QString> keys;
-            for (const auto &[key, name] : shortcuts.triggers)
-                keys.insert(key, QString::fromStdString(name));
-            showHotkeys(window, unavailable, keys, shortcuts.answered);
+            std::vector<UnavailableHotkey> unavailable = shortcuts.unavailable;
+            for (const Hotkey key : {Hotkey::Record, Hotkey::StartStop})
+                unavailable.push_back({key, "not bound on Wayland, where the desktop binds only "
+                                            "Stop and Capture"});
+            const QList<HotkeyAvailability> hotkeys =
+                hotkeyAvailability(unavailable, shortcuts.triggers);
+            if (shortcuts.answered)
+                printUnavailable(hotkeys);
+            window.showHotkeys(hotkeys);
         });
     } else {
-        for (const QString &reason : window.bindHotkeys(listenForHotkeys))
-            std::fprintf(stderr, "Hotkey not available: %s\n", qPrintable(reason));
+        printUnavailable(window.bindHotkeys(listenForHotkeys));
     }
-    // `clicker --stop` and `--capture` from a desktop's own shortcuts, where no hotkey reaches us.
-    // Declared after the window: no request comes once the window goes.
+    // `clicker --stop`, `--toggle` and `--capture` from a desktop's own shortcuts, where no hotkey
+    // reaches us. Declared after the window: no request comes once the window goes.
     const auto startPicking = [&window] {
         window.startPicking();
         return window.isPicking() ? QString() : QStringLiteral("a run is going; stop it first");
@@ -145,8 +146,12 @@ int main(int argc, char *argv[])
     std::string displayError;
     if (!desktopAvailable(displayError)) {
         std::fprintf(stderr, "%s\n", displayError.c_str());
-        return playing ? 1 : 2;
+        return 1;
     }
+    // Runs log a line per click, thousands a second at short delays: a desktop session keeps
+    // stderr in its journal, and a play's one line would be buried. QT_LOGGING_RULES (such as
+    // default.debug=true), which Qt applies after these rules, brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     // The window draws without OpenGL; without this the X11 platform plugin loads the system's
     // GL stack at start-up (with Mesa's software renderer, some 50 MB and a tenth of a second).
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))

@@ -5,12 +5,10 @@
 #include "platform/terminationsignals.h"
 #include "pointfile/pointfile.h"
 #include "remoterequests.h"
-#include "run/clickrunner.h"
-#include "window/desktopscreens.h"
+#include "session/clicksession.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QScreen>
 
 #include <atomic>
@@ -90,19 +88,13 @@ int play(const QString &path, const RunOptions &options)
         return 1;
     }
 
-    // The window's runs log a line per click; here that would bury the one line of the play.
-    // QT_LOGGING_RULES=default.debug=true brings them back.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-
-    PointList list;
-    list.append(points);
     std::mutex mutex;
     RunSummary summary;
     bool refused = false;
     {
-        ClickRunner runner(list, *mouse);
-        runner.setDesktopLayout(desktopLayoutFor(*mouse));
-        watchScreens(qApp, [&] { runner.setDesktopLayout(desktopLayoutFor(*mouse)); });
+        ClickSession session(*mouse);
+        session.list().append(points);
+        ClickRunner &runner = session.runner();
         playing = &runner;
         quitOnTerminationSignals(stopPlaying);
         // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered;

@@ -14,7 +14,7 @@
 #include "platform/mouse.h"
 #include "pointfile/pointfile.h"
 #include "run/clickrunner.h"
-#include "window/desktopscreens.h"
+#include "session/desktopscreens.h"
 #include "window/keyboardstateevents.h"
 #include "window/widget.h"
 

@@ -266,8 +266,8 @@ for window in program floor; do
 done
 
 echo | tee -a "$results"
-echo "## Files: Import (until the table is drawn) and Export on a shown window, then Clear and its undo; the floor is a bare table holding the same texts, drawn (bench/baretable) (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms, undo of a Clear of 10k under 100 ms, peak memory with 100k shown at most 1.1 x the floor's)" | tee -a "$results"
-header "points" "import (ms)" "export (ms)" "peak resident with the points shown (MB)" "floor's peak (MB)" "peak ÷ floor's" "peak resident after export (MB)" "clear (ms)" "undo of the clear (ms)" "goal"
+echo "## Files: Import (until the table is drawn) and Export on a shown window, then Clear and its undo; the floor is a bare table holding the same texts, drawn (bench/baretable); and the longest the window is held while an edit has the list saved to the exit file, beside the longest over as long at rest (medians of $runs runs; goal: import of 10k under 100 ms and of 100k under 1 s, export of 100k under 100 ms, undo of a Clear of 10k under 100 ms, peak memory with 100k shown at most 1.1 x the floor's, the save of 100k holding the window less than a frame, 16 ms)" | tee -a "$results"
+header "points" "import (ms)" "export (ms)" "peak resident with the points shown (MB)" "floor's peak (MB)" "peak ÷ floor's" "peak resident after export (MB)" "clear (ms)" "undo of the clear (ms)" "held while saving (ms)" "held at rest (ms)" "goal"
 start_xvfb 1920x1080
 for count in 1000 10000 100000; do
     awk -v count="$count" 'BEGIN { srand(3)
@@ -285,20 +285,23 @@ for count in 1000 10000 100000; do
     peak=$(cut -d' ' -f6 "$work/files" | median)
     floor_peak=$(median <"$work/floors")
     share=$(ratio "$peak" "$floor_peak")
+    held=$(cut -d' ' -f7 "$work/files" | median)
     case $count in
     10000) goal=$(verdict "$imported < 100 && $undone < 100") ;;
-    100000) goal=$(verdict "$imported < 1000 && $exported < 100 && $share <= 1.1") ;;
+    100000) goal=$(verdict "$imported < 1000 && $exported < 100 && $share <= 1.1 && $held < 16") ;;
     *) goal="" ;;
     esac
     row "$count" "$imported" "$exported" "$peak" "$floor_peak" "$share" \
         "$(cut -d' ' -f3 "$work/files" | median)" "$(cut -d' ' -f4 "$work/files" | median)" \
-        "$undone" "$goal"
+        "$undone" "$held" "$(cut -d' ' -f8 "$work/files" | median)" "$goal"
     rm "$work/files" "$work/floors"
 done
 
 echo | tee -a "$results"
 RUNS=$runs bench/wayland.sh "$build" | tee -a "$results"
-RUNS=$runs bench/portal.sh "$build" | tee -a "$results"
+# A desktop that cannot be benchmarked here costs its table, not the results of the others.
+RUNS=$runs bench/portal.sh "$build" | tee -a "$results" ||
+    echo "The portal benchmark failed; its output above says why." | tee -a "$results"
 
 {
     echo "# Benchmark results"

@@ -34,3 +34,7 @@ using PressCallback = std::function<void(const RecordedPress &)>;
 // the user makes on any window of any program, from the moment this returns. Null, with the
 // reason in `error`, where this system lets no program see other programs' clicks.
 std::unique_ptr<ClickRecorder> recordClicks(PressCallback pressed, std::string &error);
+
+// Begins watching the user's clicks: recordClicks, or a fake in tests.
+using ClickRecorderFactory =
+    std::function<std::unique_ptr<ClickRecorder>(PressCallback, std::string &)>;

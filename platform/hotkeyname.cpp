@@ -15,3 +15,13 @@ const char *hotkeyName(Hotkey key)
     }
     return "?";
 }
+
+bool operator==(const UnavailableHotkey &a, const UnavailableHotkey &b)
+{
+    return a.key == b.key && a.why == b.why;
+}
+
+std::string describe(const UnavailableHotkey &unavailable)
+{
+    return std::string(hotkeyName(unavailable.key)) + ": " + unavailable.why;
+}

@@ -60,6 +60,16 @@ struct SystemKey
 // alone, keys beyond the keyboard's usual ones).
 std::optional<SystemKey> systemKeyOf(int toolkitKey);
 
+// A hotkey that does not work, and why.
+struct UnavailableHotkey
+{
+    Hotkey key;
+    std::string why;
+};
+bool operator==(const UnavailableHotkey &a, const UnavailableHotkey &b);
+// "F8: taken by another program", as a line on stderr says it.
+std::string describe(const UnavailableHotkey &unavailable);
+
 // Holds the hotkeys for as long as it lives.
 class HotkeyListener
 {
@@ -71,19 +81,18 @@ public:
 };
 
 // Takes the hotkeys of this system as `bindings` bind them. `pressed` is called on a thread of the
-// listener's own for every press. The triggers that could not be taken are left out, each with a
-// line in `unavailable` that names the trigger and says why ("Ctrl+F9: taken by another
-// program"); the listener is null when none could be taken.
+// listener's own for every press. The hotkeys whose triggers could not be taken are left out,
+// each in `unavailable` with why; the listener is null when none could be taken.
 std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
                                                  std::function<void(Hotkey)> pressed,
-                                                 std::vector<std::string> &unavailable);
+                                                 std::vector<UnavailableHotkey> &unavailable);
 
 // What the desktop has said about the keys it binds for the program: the keys that do not work,
-// each with a line that says why as `unavailable` above, and the keys that do as the desktop
-// names them (the user may have set others than F7 and F8 in its settings).
+// each with why, and the keys that do as the desktop names them (the user may have set others
+// than F7 and F8 in its settings).
 struct DesktopShortcuts
 {
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     std::map<Hotkey, std::string> triggers; // where the desktop names them
     bool answered = false; // false: nothing works yet, the desktop has still to answer
 };

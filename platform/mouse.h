@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "points/mousebutton.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 
 class DesktopLayout; // points/desktoplayout.h: the platform layer itself stays free of Qt
-
-enum class MouseButton { Left, Right, Middle };
 
 // The synthetic mouse input a click run needs. Positions are device pixels of the whole
 // desktop, in the system's own input space: the root window on X11, the virtual screen on

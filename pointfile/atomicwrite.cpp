@@ -21,7 +21,7 @@ NativePath nativePath(const QString &path)
 } // namespace
 
 bool writeAtomically(const QString &path, const std::function<bool(QIODevice &, QString *)> &fill,
-                     QString *error)
+                     QString *error, std::optional<QFileDevice::Permissions> permissions)
 {
     const QFileInfo target(path);
     QString temporaryPath;
@@ -33,10 +33,11 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice &, 
             return false;
         }
         // A replaced file keeps its permissions; a new one gets the usual rw-r--r--.
-        const QFile::Permissions permissions =
-            target.isFile() && !target.isSymLink()
-                ? target.permissions()
-                : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        if (!permissions)
+            permissions =
+                target.isFile() && !target.isSymLink()
+                    ? target.permissions()
+                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         // The content is made in memory and written here: a file device that runs out of space
         // part way through a write does not always keep the system's reason.
         QByteArray content;
@@ -53,7 +54,7 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice &, 
             *error = qt_error_string(code);
             return false;
         }
-        if (!temporary.setPermissions(permissions)) {
+        if (!temporary.setPermissions(*permissions)) {
             *error = temporary.errorString();
             return false;
         }

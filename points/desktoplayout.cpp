@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "desktoplayout.h"
 
+#include "nearestarea.h"
+
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
-
-// How far `position` lies outside `rect` (0 inside), squared. A point's coordinates may be
-// anything an int holds: the differences take 33 bits, and their squares more than 64.
-double squaredDistance(QPoint position, const QRect &rect)
-{
-    const long long x = position.x();
-    const long long y = position.y();
-    const double dx = double(std::max({rect.left() - x, 0LL, x - rect.right()}));
-    const double dy = double(std::max({rect.top() - y, 0LL, y - rect.bottom()}));
-    return dx * dx + dy * dy;
-}
 
 // Device pixels run from the monitor's corner in steps of `scale`; rounding to the nearest one
 // makes the read-out's own rounding (device pixel / scale) give the same position back.
@@ -25,24 +15,6 @@ int deviceCoordinate(int position, int origin, int deviceOrigin, int deviceExten
     const long long offset =
         std::llround(double(position - static_cast<long long>(origin)) * scale);
     return int(deviceOrigin + std::clamp(offset, 0LL, deviceExtent - 1LL));
-}
-
-// The one of `monitors` whose area, as `areaOf` gives it, lies nearest `position`; where areas
-// overlap, the first.
-template <typename AreaOf>
-const DesktopLayout::Monitor *nearestMonitor(const QVector<DesktopLayout::Monitor> &monitors,
-                                             QPoint position, AreaOf areaOf)
-{
-    const DesktopLayout::Monitor *nearest = nullptr;
-    double nearestDistance = std::numeric_limits<double>::infinity();
-    for (const DesktopLayout::Monitor &monitor : monitors) {
-        const double distance = squaredDistance(position, areaOf(monitor));
-        if (distance < nearestDistance) {
-            nearest = &monitor;
-            nearestDistance = distance;
-        }
-    }
-    return nearest;
 }
 
 QRect geometryOf(const DesktopLayout::Monitor &monitor)
@@ -76,7 +48,7 @@ DesktopLayout::DesktopLayout(QVector<Monitor> monitors) : layout(std::move(monit
 
 QPoint DesktopLayout::devicePixel(QPoint position) const
 {
-    const Monitor *nearest = nearestMonitor(layout, position, geometryOf);
+    const Monitor *nearest = nearestArea(layout, position, geometryOf);
     if (!nearest)
         return position;
     const QRect &area = nearest->geometry;
@@ -88,7 +60,7 @@ QPoint DesktopLayout::devicePixel(QPoint position) const
 
 QPoint DesktopLayout::desktopPosition(QPoint devicePixel) const
 {
-    const Monitor *nearest = nearestMonitor(layout, devicePixel, deviceAreaOf);
+    const Monitor *nearest = nearestArea(layout, devicePixel, deviceAreaOf);
     if (!nearest)
         return devicePixel;
     const QRect &area = nearest->geometry;
@@ -101,6 +73,6 @@ QPoint DesktopLayout::desktopPosition(QPoint devicePixel) const
 
 QRect DesktopLayout::deviceArea(QPoint position) const
 {
-    const Monitor *nearest = nearestMonitor(layout, position, geometryOf);
+    const Monitor *nearest = nearestArea(layout, position, geometryOf);
     return nearest ? nearest->deviceArea() : QRect();
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/mouse.h"
+#include "points/mousebutton.h"
 
 #include <chrono>
 #include <cstdint>

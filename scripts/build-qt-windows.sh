@@ -40,11 +40,11 @@ source=$(find . -maxdepth 1 -type d -name 'qtbase-opensource-src-*' | head -n 1)
 
 # Every tool of the posix thread model (the $$ are qmake's, not the shell's), the DLLs' linker included: Qt's own mkspec links with
 # plain g++, which is the win32 thread model's, with another libstdc++.
-spec=$source/mkspecs/win32-g++/qmake.conf
+qmakeConf=$source/mkspecs/win32-g++/qmake.conf
 # shellcheck disable=SC2016
-sed -i -e 's/^\(QMAKE_\(CC\|CXX\|LINK\|LINK_C\)[[:space:]]*=.*\)$/\1$${CROSS_COMPILE_SUFFIX}/' "$spec"
+sed -i -e 's/^\(QMAKE_\(CC\|CXX\|LINK\|LINK_C\)[[:space:]]*=.*\)$/\1$${CROSS_COMPILE_SUFFIX}/' "$qmakeConf"
 # shellcheck disable=SC2016
-printf '%s\n' 'QMAKE_LINK_SHLIB = $$QMAKE_LINK' 'QMAKE_LINK_C_SHLIB = $$QMAKE_LINK_C' >>"$spec"
+printf '%s\n' 'QMAKE_LINK_SHLIB = $$QMAKE_LINK' 'QMAKE_LINK_C_SHLIB = $$QMAKE_LINK_C' >>"$qmakeConf"
 
 mkdir build
 cd build

@@ -23,7 +23,7 @@ cmp "$scratch/root/usr/share/doc/clicker/copyright" "$(dirname "$0")/../LICENSE"
 # Without a display it says so, and how to start it on a virtual one.
 status=0
 env -u DISPLAY "$scratch/root/usr/bin/clicker" 2>"$scratch/stderr" || status=$?
-if [ "$status" -ne 2 ] || ! grep -q "xvfb-run -a clicker" "$scratch/stderr"; then
+if [ "$status" -ne 1 ] || ! grep -q "xvfb-run -a clicker" "$scratch/stderr"; then
     echo "without a display the installed program exited with status $status and said:"
     cat "$scratch/stderr"
     exit 1

@@ -33,10 +33,11 @@ void keepDebugMessages(QtMsgType type, const QMessageLogContext &, const QString
     }
 }
 
+// A list of its own, not a shared copy: a run may append to the log while the caller holds it.
 QStringList debugMessages()
 {
     std::lock_guard lock(debugLog.mutex);
-    return debugLog.messages;
+    return QStringList(debugLog.messages.cbegin(), debugLog.messages.cend());
 }
 
 QList<int> clickedXs(const RecordingMouse &mouse)
@@ -210,11 +211,14 @@ void TestClickRunner::clearEndsThePassAndTheRunWaitsForPoints()
     rig.runner.start();
     QTRY_VERIFY(rig.mouse.clickCount() >= 1);
     rig.points.clear();
-    // A click may be under way as the list is cleared; after that, nothing.
-    QTest::qWait(50);
-    const int afterClear = rig.mouse.clickCount();
-    QTest::qWait(100);
-    QCOMPARE(rig.mouse.clickCount(), afterClear);
+    // One click may be under way as the list is cleared, however long a loaded machine holds
+    // it up; after that, nothing.
+    const int atClear = rig.mouse.clickCount();
+    QTest::qWait(150);
+    QVERIFY2(
+        rig.mouse.clickCount() <= atClear + 1,
+        qPrintable(
+            QStringLiteral("%1 clicks after the clear").arg(rig.mouse.clickCount() - atClear)));
     QCOMPARE(rig.runner.activeRuns(), 1);
 
     rig.points.append(point(700, 0, 10));

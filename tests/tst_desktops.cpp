@@ -18,6 +18,7 @@ private slots:
     void aRunFollowsMonitorsThatChange();
     void pickedSpotsAreClickedExactly_data();
     void pickedSpotsAreClickedExactly();
+    void theOverlayFollowsMonitorsThatGoAndCome();
 };
 
 namespace {
@@ -321,6 +322,52 @@ void TestDesktops::pickedSpotsAreClickedExactly()
         QVERIFY2(clickedOnTheSpot(spots[i], landed[i], scale),
                  qPrintable(QStringLiteral("picked at %1, clicked at %2")
                                 .arg(pointText(spots[i]), pointText(landed[i]))));
+    QVERIFY(program.terminate());
+}
+
+// The overlay's windows shown now.
+int overlayWindows(ProgramDriver &program)
+{
+    QString found;
+    if (!program.windowShown("取点") ||
+        !program.xdotool({"search", "--onlyvisible", "--name", "取点"}, &found))
+        return 0;
+    return int(found.split('\n', Qt::SkipEmptyParts).size());
+}
+
+// A monitor that goes while the user picks (a display port that sleeps) takes its part of the
+// overlay with it, and one that comes gets a part of its own: a spot picked there is its
+// position.
+void TestDesktops::theOverlayFollowsMonitorsThatGoAndCome()
+{
+    if (QT_VERSION_MAJOR < 6)
+        QSKIP("Qt 5 does not see RandR monitors");
+    ProgramOnDesktop desktop(QSize(1600, 600));
+    QString error;
+    QVERIFY2(desktop.start(
+                 {{"LEFT", QRect(0, 0, 800, 600), true}, {"RIGHT", QRect(800, 0, 800, 600), false}},
+                 0, {}, &error),
+             qPrintable(error));
+    ProgramDriver &program = desktop.program;
+    QVERIFY(program.pressKeys({"ctrl+p"}));
+    QTRY_COMPARE_WITH_TIMEOUT(overlayWindows(program), 2, 10000);
+
+    QVERIFY(runClient(desktop.server, "xrandr", {"--delmonitor", "RIGHT"}));
+    QTRY_COMPARE_WITH_TIMEOUT(overlayWindows(program), 1, 10000);
+    // Over where the monitor was.
+    QVERIFY(program.xdotool({"mousemove", "--sync", "1000", "300"}));
+    QVERIFY(program.xdotool({"mousemove", "--sync", "1010", "310"}));
+
+    QVERIFY(runClient(desktop.server, "xrandr",
+                      {"--setmonitor", "RIGHT", "800/212x600/159+800+0", "none"}));
+    QTRY_COMPARE_WITH_TIMEOUT(overlayWindows(program), 2, 10000);
+    QVERIFY(program.xdotool({"mousemove", "--sync", "1000", "300"}));
+    QVERIFY(program.xdotool({"click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!program.windowShown("取点"), 10000);
+    // Add, seven controls on from the x field.
+    QVERIFY(program.pressKeys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+    QTRY_COMPARE_WITH_TIMEOUT(program.savedPoints(), 1, 10000);
+    QVERIFY2(program.exitFile().startsWith("1000,300,"), program.exitFile().constData());
     QVERIFY(program.terminate());
 }
 

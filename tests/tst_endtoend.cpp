@@ -23,6 +23,7 @@ private slots:
     void f7AddsThePointerPositionsInOrder();
     void editOpenAtTheEndIsSaved_data();
     void editOpenAtTheEndIsSaved();
+    void closingTheOverlayAsAWindowManagerDoesEndsPicking();
 
 private:
     bool focusAnotherProgram(QProcess &other);
@@ -60,13 +61,14 @@ bool TestEndToEnd::startWithPoints(const QList<QStringList> &points)
     return true;
 }
 
-// Clicks may go on until Stop has reached the program (a loaded machine may take a while); once
-// they have ceased, a stopped run must stay silent for many of its delays.
+// Clicks may go on until Stop has reached the program (a loaded machine may take a while): they
+// have ceased once a second passes without one, far longer than a loaded machine holds up a run
+// of these delays. After that, a stopped run must stay silent for many of its delays.
 int TestEndToEnd::clicksAfterStop(ObservedClicks &observed)
 {
     int seen = observed.count();
-    for (QDeadlineTimer deadline(10000); !deadline.hasExpired();) {
-        QTest::qWait(200);
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
+        QTest::qWait(1000);
         const int now = observed.count();
         if (now == seen)
             break;
@@ -244,6 +246,27 @@ void TestEndToEnd::editOpenAtTheEndIsSaved()
         QVERIFY(program->terminate());
     }
     QCOMPARE(program->exitFile(), QByteArray("600,300,200,typed\n"));
+}
+
+// The window manager's close (its button, Alt+F4) on the pick overlay: the picking ends with it,
+// and picking again opens the overlay as before.
+void TestEndToEnd::closingTheOverlayAsAWindowManagerDoesEndsPicking()
+{
+    QVERIFY(startWithPoints({}));
+    QVERIFY(program->pressKeys({"ctrl+p"}));
+    QString overlay;
+    QVERIFY(program->xdotool({"search", "--sync", "--onlyvisible", "--name", "取点"}, &overlay));
+    QProcess closer;
+    closer.setProcessEnvironment(server->environment());
+    closer.start(CLOSEWINDOW_PATH, {overlay.split('\n').first()});
+    QVERIFY(closer.waitForFinished() && closer.exitCode() == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!program->windowShown("取点"), 10000);
+
+    QVERIFY(program->pressKeys({"ctrl+p"}));
+    QTRY_VERIFY_WITH_TIMEOUT(program->windowShown("取点"), 10000);
+    QVERIFY(program->pressKeys({"Escape"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!program->windowShown("取点"), 10000);
+    QVERIFY(program->terminate());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -33,7 +33,7 @@ struct Rig
     Rig()
     {
         window->show();
-        window->showHotkeys({QStringLiteral("F8: taken by another program")});
+        window->showHotkeys(hotkeyAvailability({{Hotkey::StopRuns, "taken by another program"}}));
         QTest::mouseClick(child<QPushButton>("pushButton_record"), Qt::LeftButton);
     }
 

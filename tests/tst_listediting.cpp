@@ -292,6 +292,7 @@ private slots:
     void runDisplayCountsWhatTheRunsDid();
     void changesReachTheExitFile();
     void previousExitFileIsKept();
+    void windowsInOneFolderKeepTheirListsApart();
     void failedSaveIsShownOnce_data();
     void failedSaveIsShownOnce();
     void entryFieldsSayWhatTheyAreFor();
@@ -741,6 +742,39 @@ void TestListEditing::previousExitFileIsKept()
     Rig rig("d");
     QTRY_COMPARE(fileContent("tempPoint.txt"), pointFileOf(rig));
     QCOMPARE(fileContent(previous), firstSession);
+}
+
+void TestListEditing::windowsInOneFolderKeepTheirListsApart()
+{
+    {
+        QFile yesterday("tempPoint.txt");
+        QVERIFY(yesterday.open(QIODevice::WriteOnly));
+        yesterday.write("1,2,3,yesterday\n");
+    }
+    auto first = std::make_unique<Rig>("a");
+    Rig second("b");
+    auto third = std::make_unique<Rig>("c");
+    QTRY_COMPARE(fileContent("tempPoint.txt"), pointFileOf(*first));
+    QTRY_COMPARE(fileContent("tempPoint-2.txt"), pointFileOf(second));
+    QTRY_COMPARE(fileContent("tempPoint-3.txt"), pointFileOf(*third));
+    QCOMPARE(fileContent("tempPoint.previous.txt"), QByteArray("1,2,3,yesterday\n"));
+    QVERIFY(!QFile::exists("tempPoint-2.previous.txt"));
+    // The usual window's title is the program's name; the others name their file.
+    QCOMPARE(first->window.windowTitle(), QStringLiteral("鼠标连点器"));
+    QCOMPARE(second.window.windowTitle(), QStringLiteral("鼠标连点器 - tempPoint-2.txt"));
+    QCOMPARE(third->window.windowTitle(), QStringLiteral("鼠标连点器 - tempPoint-3.txt"));
+
+    // A file given up is free again: a window that comes later takes the first free one.
+    const QByteArray firstList = pointFileOf(*first);
+    first.reset();
+    third.reset();
+    Rig fourth("d");
+    QTRY_COMPARE(fileContent("tempPoint.txt"), pointFileOf(fourth));
+    QCOMPARE(fileContent("tempPoint.previous.txt"), firstList);
+    QCOMPARE(fourth.window.windowTitle(), QStringLiteral("鼠标连点器"));
+    second.add("e", 0);
+    QTRY_COMPARE(fileContent("tempPoint-2.txt"), pointFileOf(second));
+    QCOMPARE(fileContent("tempPoint.txt"), pointFileOf(fourth));
 }
 
 void TestListEditing::failedSaveIsShownOnce_data()

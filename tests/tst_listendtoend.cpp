@@ -15,9 +15,12 @@ private slots:
     void init();
     void cleanup();
     void rowKeysUndoAndClearAreInTheExitFileThatSurvivesSigkill();
+    void twoWindowsInOneFolderLoseNoList();
+    void crashedWindowsFileIsTakenOver();
 
 private:
     QByteArray file(const QString &name) const;
+    QString put(const QString &name, const QByteArray &content) const;
 
     std::unique_ptr<XvfbServer> server;
     std::unique_ptr<QTemporaryDir> workDir;
@@ -43,14 +46,19 @@ QByteArray TestListEndToEnd::file(const QString &name) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+QString TestListEndToEnd::put(const QString &name, const QByteArray &content) const
+{
+    const QString path = workDir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 void TestListEndToEnd::rowKeysUndoAndClearAreInTheExitFileThatSurvivesSigkill()
 {
     const QByteArray yesterday = "1,2,3,yesterday\n";
-    {
-        QFile exitFile(workDir->filePath("tempPoint.txt"));
-        QVERIFY(exitFile.open(QIODevice::WriteOnly));
-        exitFile.write(yesterday);
-    }
+    put("tempPoint.txt", yesterday);
     const QByteArray a = "600,300,100,a\n", b = "700,400,200,b\n", c = "800,500,300,c\n";
 
     ProgramDriver program(*server, workDir->path());
@@ -88,6 +96,44 @@ void TestListEndToEnd::rowKeysUndoAndClearAreInTheExitFileThatSurvivesSigkill()
     QCOMPARE(program.process().exitStatus(), QProcess::CrashExit);
     QCOMPARE(file("tempPoint.txt"), a + c + b + b);
     QCOMPARE(file("tempPoint.previous.txt"), yesterday);
+}
+
+// Two windows started in one folder, as opening two point files from a file manager does, and
+// ended by a logout, the second first.
+void TestListEndToEnd::twoWindowsInOneFolderLoseNoList()
+{
+    const QByteArray yesterday = "1,2,3,yesterday\n", a = "600,300,100,a\n", b = "700,400,200,b\n";
+    put("tempPoint.txt", yesterday);
+    ProgramDriver first(*server, workDir->path()), second(*server, workDir->path());
+    QVERIFY(first.start({}, {put("a.txt", a)}));
+    // The second names its own file in its title.
+    QVERIFY(second.start({}, {put("b.txt", b)}, QStringLiteral("鼠标连点器 - tempPoint-2.txt")));
+    QVERIFY(second.terminate());
+    QVERIFY(first.terminate());
+    QCOMPARE(file("tempPoint.txt"), a);
+    QCOMPARE(file("tempPoint.previous.txt"), yesterday);
+    QCOMPARE(file("tempPoint-2.txt"), b);
+    QCOMPARE(file("tempPoint-2.previous.txt"), QByteArray("<missing>"));
+    QCOMPARE(QDir(workDir->path()).entryList({"*.lock"}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+void TestListEndToEnd::crashedWindowsFileIsTakenOver()
+{
+    const QByteArray a = "600,300,100,a\n", b = "700,400,200,b\n";
+    ProgramDriver crashed(*server, workDir->path());
+    QVERIFY(crashed.start({}, {put("a.txt", a)}));
+    QTRY_COMPARE(file("tempPoint.txt"), a);
+    crashed.process().kill();
+    QVERIFY(crashed.process().waitForFinished());
+    QVERIFY(QFile::exists(workDir->filePath("tempPoint.txt.lock")));
+
+    ProgramDriver next(*server, workDir->path());
+    QVERIFY(next.start({}, {put("b.txt", b)}, QStringLiteral("^鼠标连点器$")));
+    QTRY_COMPARE(file("tempPoint.txt"), b);
+    QCOMPARE(file("tempPoint.previous.txt"), a);
+    QVERIFY(next.terminate());
+    QCOMPARE(file("tempPoint-2.txt"), QByteArray("<missing>"));
 }
 
 QTEST_GUILESS_MAIN(TestListEndToEnd)

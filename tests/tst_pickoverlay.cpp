@@ -21,6 +21,8 @@ private slots:
     void escapeOrTheRightButtonChangesNothing();
     void pickingManyAddsAPointForEachClickInOrder();
     void runsAndPickingKeepApart();
+    void closingASurfaceAsAWindowManagerDoesEndsPicking_data();
+    void closingASurfaceAsAWindowManagerDoesEndsPicking();
 
 private:
     std::unique_ptr<QTemporaryDir> workDir; // for the exit file
@@ -229,6 +231,35 @@ void TestPickOverlay::runsAndPickingKeepApart()
     QVERIFY(surfaces().isEmpty());
     QVERIFY(!child<QLabel>("label_record")->text().isEmpty());
     press("pushButton_7");
+}
+
+void TestPickOverlay::closingASurfaceAsAWindowManagerDoesEndsPicking_data()
+{
+    QTest::addColumn<bool>("many");
+    QTest::newRow("one") << false;
+    QTest::newRow("many") << true;
+}
+
+// Its close button, Alt+F4 or a kill key: the window system asks the surface's window to close.
+void TestPickOverlay::closingASurfaceAsAWindowManagerDoesEndsPicking()
+{
+    QFETCH(bool, many);
+    press(many ? "toolButton_pickMany" : "toolButton_pick");
+    QCloseEvent close;
+    QCoreApplication::sendEvent(surfaceOn(0)->windowHandle(), &close);
+
+    QTRY_VERIFY(surfaces().isEmpty());
+    QVERIFY(!window->isPicking());
+    QVERIFY(window->points().isEmpty());
+    // The window works as before: Start runs, and picking opens the overlay again.
+    press("pushButton_4");
+    press("pushButton_6");
+    QTRY_VERIFY(mouse.clickCount() > 0);
+    press("pushButton_7");
+    press("toolButton_pick");
+    QVERIFY(window->isPicking());
+    QTest::keyClick(surfaceOn(0), Qt::Key_Escape);
+    QTRY_VERIFY(surfaces().isEmpty());
 }
 
 int main(int argc, char *argv[])

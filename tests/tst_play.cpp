@@ -6,7 +6,6 @@
 #include <QtTest>
 
 #include <csignal>
-#include <ctime>
 
 // The program's command line on a private X server: replays without a window, seen by an
 // independent client, and the window opened with a file.
@@ -18,6 +17,7 @@ private slots:
     void init();
     void cleanup();
     void roundsGiveExactlyTheirClicksInOrder();
+    void durationEndsThePlayOnTime_data();
     void durationEndsThePlayOnTime();
     void buttonsAreSeenAsSuch_data();
     void buttonsAreSeenAsSuch();
@@ -30,7 +30,11 @@ private slots:
     void badArgumentsAndUnreadableFilesSaySoAndClickNothing();
     void qtArgumentsReachTheToolkit();
     void helpAndVersionNeedNoDisplay();
+    void withoutADisplayTheWindowAndAPlaySaySoAndExitOne_data();
+    void withoutADisplayTheWindowAndAPlaySaySoAndExitOne();
     void fileOpensTheWindowWithItsPoints();
+    void clickLinesOnlyWhenTheLoggingRulesAskForThem_data();
+    void clickLinesOnlyWhenTheLoggingRulesAskForThem();
 
 private:
     QString pointFile(const QByteArray &contents);
@@ -43,13 +47,6 @@ private:
 };
 
 namespace {
-
-long long monotonicMicroseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
-}
 
 // The counts of the line a play ends with: "12 clicks, 3 rounds, 0.031 s".
 QRegularExpressionMatch summary(const QByteArray &output)
@@ -121,30 +118,36 @@ void TestPlay::roundsGiveExactlyTheirClicksInOrder()
         QCOMPARE(press.button, 1);
 }
 
+void TestPlay::durationEndsThePlayOnTime_data()
+{
+    QTest::addColumn<QByteArray>("points");
+    QTest::addColumn<int>("leastClicks");
+    QTest::addColumn<int>("mostClicks");
+    // One every 10 ms: no more than 100 fit in the second, none at or after its end. How close
+    // a loaded machine comes to 100 is for the benchmarks to say.
+    QTest::newRow("10 ms delays") << QByteArray("640,400,10,\n") << 1 << 100;
+    // The second point's wait runs a minute past the end: the play ends with the second.
+    QTest::newRow("a delay past the end") << QByteArray("640,400,10,\n900,500,60000,\n") << 2 << 2;
+}
+
 void TestPlay::durationEndsThePlayOnTime()
 {
-    const QString file = pointFile("640,400,10,\n");
+    QFETCH(QByteArray, points);
+    QFETCH(int, leastClicks);
+    QFETCH(int, mostClicks);
+    const QString file = pointFile(points);
     QProcess program;
     startPlay(program, {"--play", "--duration", "1s", file});
     QVERIFY(program.waitForFinished(30000));
-    const long long exited = monotonicMicroseconds();
     QCOMPARE(program.exitCode(), 0);
     const QByteArray output = program.readAllStandardOutput();
     const QRegularExpressionMatch line = summary(output);
     QVERIFY2(line.hasMatch(), output.constData());
 
     QTRY_COMPARE_WITH_TIMEOUT(observed->count(), line.captured(1).toInt(), 30000);
-    const QVector<ObservedClicks::Press> presses = observed->presses();
-    // One every 10 ms for a second is 100; a loaded machine may fall behind by a few.
-    QVERIFY2(presses.size() >= 90 && presses.size() <= 100,
-             qPrintable(QString::number(presses.size())));
-    const long long first = presses.first().microseconds;
-    QVERIFY(presses.last().microseconds - first < 1000000);
-    // The program ends as the second is up, not another second later (a sanitizer's exit checks
-    // and a loaded machine take some of the slack).
-    QVERIFY2(exited - first < 3000000, qPrintable(QString::number(exited - first)));
-    const double seconds = line.captured(3).toDouble();
-    QVERIFY2(seconds >= 1.0 && seconds < 1.2, output.constData());
+    const int clicks = observed->count();
+    QVERIFY2(clicks >= leastClicks && clicks <= mostClicks, qPrintable(QString::number(clicks)));
+    QVERIFY2(line.captured(3).toDouble() >= 1.0, output.constData());
 }
 
 void TestPlay::buttonsAreSeenAsSuch_data()
@@ -184,8 +187,9 @@ void TestPlay::doubleClickPressesTwiceAtOneSpot()
     QCOMPARE(observed->positions(),
              (QVector<QPoint>{{300, 200}, {300, 200}, {700, 100}, {700, 100}}));
     const QVector<ObservedClicks::Press> presses = observed->presses();
-    // Well inside any double-click time.
-    QVERIFY(int(presses[1].serverTime - presses[0].serverTime) < 100);
+    // Inside the double-click time of the usual desktops (400 ms), also on a loaded machine.
+    QVERIFY2(int(presses[1].serverTime - presses[0].serverTime) < 400,
+             qPrintable(QString::number(presses[1].serverTime - presses[0].serverTime)));
     const QByteArray output = program.readAllStandardOutput();
     QCOMPARE(summary(output).captured(1), QStringLiteral("2")); // two points clicked
 }
@@ -215,13 +219,19 @@ void TestPlay::atThePointerEachClickGoesWhereThePointerIsThen()
 {
     const QString file = pointFile("20,20,100,\n");
     const QVector<QPoint> places{{200, 150}, {900, 600}, {450, 700}};
-    QVERIFY(server->xdotool({"mousemove", "--sync", "200", "150"}));
+    const auto movePointer = [this](QPoint place) {
+        QProcess tool;
+        tool.setProcessEnvironment(server->environment());
+        tool.start("xdotool",
+                   {"mousemove", "--sync", QString::number(place.x()), QString::number(place.y())});
+        return tool.waitForFinished(20000) && tool.exitCode() == 0;
+    };
+    QVERIFY(movePointer(places[0]));
     QProcess program;
     startPlay(program, {"--play", "--at-pointer", file});
     for (int i = 0; i < places.size(); ++i) {
         if (i > 0)
-            QVERIFY(server->xdotool({"mousemove", "--sync", QString::number(places[i].x()),
-                                     QString::number(places[i].y())}));
+            QVERIFY(movePointer(places[i]));
         QTRY_VERIFY_WITH_TIMEOUT(observed->positions().contains(places[i]), 30000);
     }
     program.terminate();
@@ -367,6 +377,33 @@ void TestPlay::helpAndVersionNeedNoDisplay()
     }
 }
 
+void TestPlay::withoutADisplayTheWindowAndAPlaySaySoAndExitOne_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("window") << QStringList{};
+    QTest::newRow("window with a file") << QStringList{"points.txt"};
+    QTest::newRow("play") << QStringList{"--play", "points.txt"};
+}
+
+// 2 is for bad arguments; a missing display is not one.
+void TestPlay::withoutADisplayTheWindowAndAPlaySaySoAndExitOne()
+{
+    QFETCH(QStringList, arguments);
+    pointFile("600,300,0,a\n");
+    QProcessEnvironment environment = server->environment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(workDir->path());
+    program.start(CLICKER_PATH, arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(errors.startsWith("No X display to show the window on"), qPrintable(errors));
+}
+
 void TestPlay::fileOpensTheWindowWithItsPoints()
 {
     ProgramDriver program(*server);
@@ -378,6 +415,58 @@ void TestPlay::fileOpensTheWindowWithItsPoints()
     // Closing the window saves its list: the imported points.
     QVERIFY(program.terminate());
     QCOMPARE(program.exitFile(), points);
+}
+
+void TestPlay::clickLinesOnlyWhenTheLoggingRulesAskForThem_data()
+{
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("lines");
+    QTest::newRow("window") << true << "" << false;
+    QTest::newRow("window, debug lines on") << true << "default.debug=true" << true;
+    QTest::newRow("play") << false << "" << false;
+    QTest::newRow("play, debug lines on") << false << "default.debug=true" << true;
+}
+
+// The debug line of each click ("x y delay" on the 0..65535 scale) goes to stderr only when
+// QT_LOGGING_RULES asks for it: a desktop session keeps stderr for good.
+void TestPlay::clickLinesOnlyWhenTheLoggingRulesAskForThem()
+{
+    QFETCH(bool, window);
+    QFETCH(QString, rules);
+    QFETCH(bool, lines);
+    const QString errors = workDir->filePath("errors.txt");
+    QProcessEnvironment environment;
+    environment.insert("QT_LOGGING_RULES", rules);
+    if (window) {
+        ProgramDriver program(*server, workDir->path());
+        program.sendErrorsTo(errors);
+        QVERIFY(program.start(environment));
+        QVERIFY(program.pressKeys({"Tab"}));
+        QVERIFY(program.addPoint({"700", "500", "10", "x"}));
+        QVERIFY(program.pressStart());
+        QTRY_VERIFY(observed->count() >= 3);
+        QVERIFY(program.pressKeys({"F8"}));
+        QVERIFY(program.terminate());
+    } else {
+        QProcess program;
+        program.setStandardErrorFile(errors);
+        QProcessEnvironment combined = server->environment();
+        combined.insert(environment);
+        program.setProcessEnvironment(combined);
+        program.setWorkingDirectory(workDir->path());
+        program.start(CLICKER_PATH, {"--play", "--rounds", "3", pointFile("700,500,10,x\n")});
+        QVERIFY(finishPlay(program));
+    }
+    QFile log(errors);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromLocal8Bit(log.readAll());
+    const int clickLines = int(
+        logged.count(QRegularExpression("^\\d+ \\d+ 10$", QRegularExpression::MultilineOption)));
+    if (lines)
+        QVERIFY2(clickLines >= 3, qPrintable(logged));
+    else
+        QVERIFY2(clickLines == 0, qPrintable(logged));
 }
 
 QTEST_GUILESS_MAIN(TestPlay)

@@ -42,8 +42,8 @@ struct Shortcuts
     QStringList unavailable() const
     {
         QStringList reasons;
-        for (const std::string &reason : told.back().unavailable)
-            reasons.append(QString::fromStdString(reason));
+        for (const UnavailableHotkey &reason : told.back().unavailable)
+            reasons.append(QString::fromStdString(describe(reason)));
         return reasons;
     }
     std::map<Hotkey, std::string> triggers() const { return told.back().triggers; }

@@ -83,6 +83,8 @@ private slots:
     void startAsksThenClicksOnceAllowed();
     void refusalIsShownAndNothingClicks();
     void stopWhileAskingStartsNoRun();
+    void askingHoldsPickAndRecordBack_data();
+    void askingHoldsPickAndRecordBack();
 };
 
 void TestRunStarter::noticeShowsOnceAtStart()
@@ -157,6 +159,55 @@ void TestRunStarter::stopWhileAskingStartsNoRun()
     mouse.answer(true);
     QTest::qWait(200);
     QCOMPARE(mouse.recording.clickCount(), 0);
+}
+
+// A Start waiting for permission must not let the overlay or a recording open: once the user
+// allows, the run would click under the overlay or into the recording. Stop ends the waiting,
+// and then they may.
+void TestRunStarter::askingHoldsPickAndRecordBack_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("stopFirst");
+    QTest::newRow("pick") << "toolButton_pick" << false;
+    QTest::newRow("pick many") << "toolButton_pickMany" << false;
+    QTest::newRow("record") << "pushButton_record" << false;
+    QTest::newRow("pick after Stop") << "toolButton_pick" << true;
+    QTest::newRow("record after Stop") << "pushButton_record" << true;
+}
+
+void TestRunStarter::askingHoldsPickAndRecordBack()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, stopFirst);
+    ConsentMouse mouse;
+    Widget window(mouse);
+    int recordersStarted = 0;
+    window.setClickRecorder([&](PressCallback, std::string &) {
+        ++recordersStarted;
+        return std::make_unique<ClickRecorder>();
+    });
+    window.show();
+    addPoint(window, 100, 200);
+    press(window, "pushButton_6");
+    if (stopFirst)
+        press(window, "pushButton_7");
+    QTest::mouseClick(child<QAbstractButton>(window, qPrintable(button)), Qt::LeftButton);
+    QCOMPARE(window.isPicking() || window.isRecording(), stopFirst);
+    QCOMPARE(recordersStarted, window.isRecording() ? 1 : 0);
+    const QString told = child<QLabel>(window, "label_record")->text();
+    QVERIFY2(told.contains(QStringLiteral("正在请求点击权限")) != stopFirst, qPrintable(told));
+
+    mouse.answer(true);
+    if (stopFirst) {
+        QTest::qWait(100); // a run would have clicked five times by now
+        QCOMPARE(mouse.recording.clickCount(), 0);
+        QVERIFY(window.isPicking() || window.isRecording());
+    } else {
+        QTRY_VERIFY(mouse.recording.clickCount() > 0); // the Start goes on
+        QVERIFY(!window.isPicking());
+        QVERIFY(!window.isRecording());
+    }
+    press(window, "pushButton_7");
 }
 
 QTEST_MAIN(TestRunStarter)

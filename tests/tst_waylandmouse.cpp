@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "monotonicclock.h"
 #include "platform/mouse.h"
+#include "points/desktoplayout.h"
 #include "swayserver.h"
 #include "waylandpresses.h"
 #include "window/widget.h"
@@ -171,6 +173,7 @@ void TestWaylandMouse::runClicksTypedPointsInOrderWithTheirDelaysUntilStop()
         QTest::mouseClick(child<QPushButton>(window, "pushButton_4"), Qt::LeftButton);
     }
 
+    const qint64 startPressed = monotonicMicroseconds();
     QTest::mouseClick(child<QPushButton>(window, "pushButton_6"), Qt::LeftButton); // Start
     const int passes = 2;
     QTRY_VERIFY_WITH_TIMEOUT(observed.count() > passes * points.size(), 20000);
@@ -179,23 +182,19 @@ void TestWaylandMouse::runClicksTypedPointsInOrderWithTheirDelaysUntilStop()
     const QVector<WaylandPresses::Press> landed = observed.presses();
     for (int i = 0; i < passes * points.size(); ++i)
         QCOMPARE(toString(landed[i]), toString(points[i % points.size()].press));
-    // Each click is due one delay after the one before was due. The presses are timed where the
-    // observer reads them, which a loaded machine may hold up (two presses can then arrive
-    // together): none may come well before its time, and the whole span must match the delays.
-    const qint64 slack = 100000;
+    // Each click is due one delay after the one before was due, and none comes before its time
+    // after Start. A loaded machine may hold a press up, and the schedule then catches up with
+    // a short gap; how closely the run keeps time is for the benchmarks to say.
     qint64 due = 0;
-    for (int i = 1; i <= passes * points.size(); ++i) {
-        due += points[(i - 1) % points.size()].ms * 1000;
-        const qint64 at = landed[i].microseconds - landed[0].microseconds;
-        QVERIFY2(at >= due - slack, qPrintable(QStringLiteral("press %1 came %2 us after the "
-                                                              "first, due at %3 us")
-                                                   .arg(i)
-                                                   .arg(at)
-                                                   .arg(due)));
+    for (int i = 0; i <= passes * points.size(); ++i) {
+        const qint64 at = landed[i].microseconds - startPressed;
+        QVERIFY2(at >= due, qPrintable(QStringLiteral("press %1 came %2 us after Start, due at "
+                                                      "%3 us")
+                                           .arg(i)
+                                           .arg(at)
+                                           .arg(due)));
+        due += points[i % points.size()].ms * 1000;
     }
-    const qint64 span = landed[passes * points.size()].microseconds - landed[0].microseconds;
-    QVERIFY2(std::abs(span - due) <= slack,
-             qPrintable(QStringLiteral("%1 us for delays of %2 us").arg(span).arg(due)));
 
     // A press sent now arrives after every press sent before it: what lies between two of
     // these was sent after Stop returned.

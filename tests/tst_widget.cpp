@@ -111,6 +111,7 @@ void whenDialogOpens(std::function<void(QDialog *)> inspect, QDialog::DialogCode
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<RunRemaining>)
+Q_DECLARE_METATYPE(std::vector<UnavailableHotkey>)
 
 class TestWidget : public QObject
 {
@@ -464,33 +465,35 @@ void TestWidget::hotkeysCaptureThePointerAndStopRuns()
 // The tooltips name the hotkeys that work, and the reasons of those that do not.
 void TestWidget::tooltipsPromiseOnlyTheHotkeysThatWork_data()
 {
-    QTest::addColumn<QStringList>("unavailable");
+    using Unavailable = std::vector<UnavailableHotkey>;
+    QTest::addColumn<Unavailable>("unavailable");
     QTest::addColumn<bool>("f7Works");
     QTest::addColumn<bool>("f8Works");
-    QTest::newRow("both") << QStringList() << true << true;
-    QTest::newRow("F8 taken") << QStringList{"F8: taken by another program"} << true << false;
+    QTest::newRow("both") << Unavailable() << true << true;
+    QTest::newRow("F8 taken") << Unavailable{{Hotkey::StopRuns, "taken by another program"}} << true
+                              << false;
     QTest::newRow("no thread for either")
-        << QStringList{"F7: cannot start a thread: Not enough memory, code 8",
-                       "F8: cannot start a thread: Not enough memory, code 8"}
+        << Unavailable{{Hotkey::CapturePointer, "cannot start a thread: Not enough memory, code 8"},
+                       {Hotkey::StopRuns, "cannot start a thread: Not enough memory, code 8"}}
         << false << false;
 }
 
 void TestWidget::tooltipsPromiseOnlyTheHotkeysThatWork()
 {
-    QFETCH(QStringList, unavailable);
+    QFETCH(std::vector<UnavailableHotkey>, unavailable);
     QFETCH(bool, f7Works);
     QFETCH(bool, f8Works);
     Rig rig;
-    rig.window->showHotkeys(unavailable);
+    rig.window->showHotkeys(hotkeyAvailability(unavailable));
     const QString addTip = rig.button("pushButton_4")->toolTip();
     const QString startTip = rig.button("pushButton_6")->toolTip();
     const QString stopTip = rig.button("pushButton_7")->toolTip();
     QCOMPARE(addTip.contains("按 F7"), f7Works);
     QCOMPARE(startTip.contains("按 F8"), f8Works);
     QCOMPARE(stopTip.contains("F8，在任何窗口中可用"), f8Works);
-    for (const QString &reason : unavailable) {
+    for (const UnavailableHotkey &reason : unavailable) {
         for (const QString &tip : {addTip, startTip, stopTip})
-            QVERIFY2(tip.contains(reason), qPrintable(tip));
+            QVERIFY2(tip.contains(QString::fromStdString(describe(reason))), qPrintable(tip));
     }
 }
 
@@ -499,9 +502,11 @@ void TestWidget::tooltipsNameTheKeysTheDesktopBinds()
 {
     Rig rig;
     rig.window->showHotkeys(
-        {"F7: waiting for the desktop's answer", "F8: waiting for the desktop's answer"});
+        hotkeyAvailability({{Hotkey::CapturePointer, "waiting for the desktop's answer"},
+                            {Hotkey::StopRuns, "waiting for the desktop's answer"}}));
     QVERIFY(!rig.button("pushButton_7")->toolTip().contains("在任何窗口中可用"));
-    rig.window->showHotkeys({"F6: not bound"}, {{Hotkey::StopRuns, "Ctrl+Alt+S"}});
+    rig.window->showHotkeys(
+        hotkeyAvailability({{Hotkey::Record, "not bound"}}, {{Hotkey::StopRuns, "Ctrl+Alt+S"}}));
     const QString addTip = rig.button("pushButton_4")->toolTip();
     const QString startTip = rig.button("pushButton_6")->toolTip();
     const QString stopTip = rig.button("pushButton_7")->toolTip();
@@ -631,7 +636,7 @@ void TestWidget::newControlsFollowTheReadOutInTheFocusChain()
                                  "comboBox_end", "spinBox_rounds", "spinBox_duration",
                                  "comboBox_button", "checkBox_double", "spinBox_hold",
                                  "spinBox_jitterMs", "spinBox_jitterPx", "lineEdit_seed",
-                                 "pushButton_record", "pushButton_keys", "comboBox_place"}));
+                                 "comboBox_place", "pushButton_record", "pushButton_keys"}));
     // Folded away at first; the button unfolds them.
     auto *options = rig.child<QWidget>("widget_options");
     QVERIFY(!options->isVisible());
@@ -810,7 +815,8 @@ void TestWidget::runWithoutAnEndWakesNothing()
     QTest::qWait(1100); // the count-down of a run with an end ticks four times a second
     QCOMPARE(ticks.take(), 0);
     rig.button("pushButton_7")->click();
-    QCOMPARE(rig.child<QLabel>("label_remaining")->text(), QString());
+    // Cleared once the run's thread has ended, which a loaded machine may take a moment to do.
+    QTRY_COMPARE(rig.child<QLabel>("label_remaining")->text(), QString());
 }
 
 void TestWidget::remainingText_data()

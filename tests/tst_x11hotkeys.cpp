@@ -145,7 +145,7 @@ void TestX11Hotkeys::cleanup()
 void TestX11Hotkeys::hotkeysAndMotionWatchOutliveSignals()
 {
     Presses presses;
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
         listenForHotkeys(defaultHotkeyBindings(), presses.counter(), unavailable);
     QVERIFY(hotkeys);
@@ -174,10 +174,11 @@ void TestX11Hotkeys::aKeyHeldByAnotherProgramIsReportedAsTaken()
     QVERIFY(other.connected());
     other.grab(XK_F8);
     Presses presses;
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
         listenForHotkeys(defaultHotkeyBindings(), presses.counter(), unavailable);
-    QCOMPARE(unavailable, std::vector<std::string>{"F8: taken by another program"});
+    const std::vector<UnavailableHotkey> taken = {{Hotkey::StopRuns, "taken by another program"}};
+    QVERIFY(unavailable == taken);
     QVERIFY(hotkeys); // F7 still works
     other.press(XK_F7);
     QTRY_COMPARE(presses.f7.load(), 1);
@@ -188,7 +189,7 @@ void TestX11Hotkeys::aKeyHeldByAnotherProgramIsReportedAsTaken()
 void TestX11Hotkeys::aKeyHeldDownCountsOnce()
 {
     Presses presses;
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
         listenForHotkeys(defaultHotkeyBindings(), presses.counter(), unavailable);
     QVERIFY(hotkeys);
@@ -240,11 +241,11 @@ void TestX11Hotkeys::triggersSetOffTheirHotkeyOnly()
     const HotkeyBindings bindings{{Hotkey::StartStop, trigger},
                                   {Hotkey::StopRuns, defaultHotkeyBindings()[Hotkey::StopRuns]}};
     PressedKeys pressed;
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
         listenForHotkeys(bindings, pressed.recorder(), unavailable);
     QVERIFY(hotkeys);
-    QCOMPARE(unavailable, std::vector<std::string>{});
+    QCOMPARE(unavailable.size(), size_t(0));
 
     QVERIFY(server->xdotool(nearMisses + QStringList{"key", "F8"}));
     QTRY_COMPARE(pressed.taken(), QList<Hotkey>{Hotkey::StopRuns});
@@ -266,7 +267,7 @@ void TestX11Hotkeys::triggersHeldByAnotherProgramAreRefused_data()
 }
 
 // The other program holds exactly the trigger, so the grab is refused with the X server's
-// reason; the trigger's name comes first.
+// reason, for the hotkey bound to it.
 void TestX11Hotkeys::triggersHeldByAnotherProgramAreRefused()
 {
     QFETCH(HotkeyTrigger, trigger);
@@ -284,20 +285,21 @@ void TestX11Hotkeys::triggersHeldByAnotherProgramAreRefused()
     XSync(other, False);
 
     PressedKeys pressed;
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     const HotkeyBindings bindings{{Hotkey::StartStop, trigger},
                                   {Hotkey::StopRuns, defaultHotkeyBindings()[Hotkey::StopRuns]}};
     const std::unique_ptr<HotkeyListener> hotkeys =
         listenForHotkeys(bindings, pressed.recorder(), unavailable);
-    QCOMPARE(unavailable, std::vector<std::string>{trigger.name + ": taken by another program"});
+    const std::vector<UnavailableHotkey> taken = {{Hotkey::StartStop, "taken by another program"}};
+    QVERIFY(unavailable == taken);
     // Nothing of the refused trigger stays grabbed by the listener, which lives on: once the
     // other program lets go, another listener takes it.
     XCloseDisplay(other);
-    std::vector<std::string> later;
+    std::vector<UnavailableHotkey> later;
     const std::unique_ptr<HotkeyListener> nextListener =
         listenForHotkeys({{Hotkey::StartStop, trigger}}, pressed.recorder(), later);
     QVERIFY(hotkeys);
-    QCOMPARE(later, std::vector<std::string>{});
+    QCOMPARE(later.size(), size_t(0));
 }
 
 QTEST_GUILESS_MAIN(TestX11Hotkeys)

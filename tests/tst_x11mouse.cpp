@@ -105,7 +105,7 @@ void TestX11Mouse::pointerMotionIsReportedOnlyWhenThePointerMoves()
 
     screen.mouse->moveTo(100, 100);
     QTRY_VERIFY(reports > 0);
-    QTest::qWait(100);
+    QTest::qWait(500); // what that move brought has come, also on a loaded machine
     const int atRest = reports;
     QTest::qWait(300);
     QCOMPARE(int(reports), atRest);

@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>ActivityState</name>
+    <message>
+        <source>正在录制，不能启动：请先结束录制（F6）。</source>
+        <translation>Recording, so no start: end the recording first (F6).</translation>
+    </message>
+    <message>
+        <source>正在取点，不能启动：请先按 Esc 结束取点。</source>
+        <translation>Picking spots, cannot start: end picking with Esc first.</translation>
+    </message>
+    <message>
+        <source>正在点击，不能录制：请先停止（F8）。</source>
+        <translation>Clicking, so no recording: stop first (F8).</translation>
+    </message>
+    <message>
+        <source>正在请求点击权限，不能录制：请先停止（F8）。</source>
+        <translation>Asking for permission to click, so no recording: stop first (F8).</translation>
+    </message>
+    <message>
+        <source>正在取点，不能录制：请先按 Esc 结束取点。</source>
+        <translation>Picking spots, so no recording: end picking with Esc first.</translation>
+    </message>
+    <message>
+        <source>正在点击，不能取点：请先停止（F8）。</source>
+        <translation>Clicking, cannot pick spots: stop first (F8).</translation>
+    </message>
+    <message>
+        <source>正在请求点击权限，不能取点：请先停止（F8）。</source>
+        <translation>Asking for permission to click, cannot pick spots: stop first (F8).</translation>
+    </message>
+    <message>
+        <source>正在录制，不能取点：请先结束录制（F6）。</source>
+        <translation>Recording, cannot pick spots: end the recording first (F6).</translation>
+    </message>
+</context>
+<context>
     <name>EditCellCommand</name>
     <message>
         <source>编辑</source>
@@ -34,6 +69,59 @@ Do you want to replace it?</translation>
     <message>
         <source>已用于“%1”</source>
         <translation>already bound to “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>HotkeyHints</name>
+    <message>
+        <source>
+不可用的热键：</source>
+        <translation>
+Hotkeys not available: </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>开始点击；在任何窗口中按 %1 停止</source>
+        <translation>Start clicking; %1 stops it from any window</translation>
+    </message>
+    <message>
+        <source>开始点击</source>
+        <translation>Start clicking</translation>
+    </message>
+    <message>
+        <source>停止所有点击（%1，在任何窗口中可用）</source>
+        <translation>Stop all clicking (%1, from any window)</translation>
+    </message>
+    <message>
+        <source>停止所有点击</source>
+        <translation>Stop all clicking</translation>
+    </message>
+    <message>
+        <source>添加输入的点；在任何窗口中按 %1 在屏幕上选取一个位置</source>
+        <translation>Add the point entered; %1 in any window lets you pick a spot on the screen</translation>
+    </message>
+    <message>
+        <source>添加输入的点；在任何窗口中按 %1 添加鼠标当前的位置</source>
+        <translation>Add the point entered; %1 in any window adds where the mouse is</translation>
+    </message>
+    <message>
+        <source>添加输入的点</source>
+        <translation>Add the point entered</translation>
+    </message>
+    <message>
+        <source>录制在其他窗口中的点击，连同点击之间的间隔；%1 开始或结束，在任何窗口中可用</source>
+        <translation>Record clicks in other windows, with the time between them; %1 starts or ends it from any window</translation>
+    </message>
+    <message>
+        <source>录制在其他窗口中的点击，连同点击之间的间隔</source>
+        <translation>Record clicks in other windows, with the time between them</translation>
+    </message>
+    <message>
+        <source>；%1 开始或停止</source>
+        <translation>; %1 starts or stops</translation>
     </message>
 </context>
 <context>
@@ -286,6 +374,13 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>PositionReadOut</name>
+    <message>
+        <source>此处不可用</source>
+        <translation>Not here</translation>
+    </message>
+</context>
+<context>
     <name>RemainingText</name>
     <message numerus="yes">
         <source>%n 轮</source>
@@ -327,138 +422,7 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
-    <name>RunStarter</name>
-    <message>
-        <source>正在请求点击权限，请在系统弹出的对话框中允许……</source>
-        <translation>Asking for permission to click: allow it in the dialog the system shows…</translation>
-    </message>
-    <message>
-        <source>未获得点击权限：%1。再按“启动”可重新请求。</source>
-        <translation>No permission to click: %1. Press Start to ask again.</translation>
-    </message>
-</context>
-<context>
-    <name>SystemMouse</name>
-    <message>
-        <source>这是 Wayland 桌面，但它没有提供本程序可用的输入接口（虚拟指针或远程桌面门户），所以点击只能到达 X11（XWayland）窗口，原生 Wayland 窗口收不到。</source>
-        <translation>This Wayland desktop offers no input interface this program can use (a virtual pointer or the remote desktop portal), so clicks reach only X11 (XWayland) windows, not native Wayland ones. </translation>
-    </message>
-    <message>
-        <source>要点击所有窗口，请安装 xdg-desktop-portal 及本桌面的门户后端，或改用 X11 会话。</source>
-        <translation>To click in every window, install xdg-desktop-portal and this desktop&apos;s portal backend, or use an X11 session.</translation>
-    </message>
-    <message>
-        <source>要点击所有窗口，请安装 xdg-desktop-portal 和 %1，或改用 X11 会话。</source>
-        <translation>To click in every window, install xdg-desktop-portal and %1, or use an X11 session.</translation>
-    </message>
-</context>
-<context>
-    <name>TrayIcon</name>
-    <message>
-        <source>退出</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
-        <source>隐藏窗口</source>
-        <translation>Hide the window</translation>
-    </message>
-    <message>
-        <source>显示窗口</source>
-        <translation>Show the window</translation>
-    </message>
-    <message>
-        <source>正在点击</source>
-        <translation>clicking</translation>
-    </message>
-    <message>
-        <source>正在录制</source>
-        <translation>recording</translation>
-    </message>
-    <message>
-        <source>空闲</source>
-        <translation>idle</translation>
-    </message>
-    <message>
-        <source>鼠标连点器：%1</source>
-        <translation>Mouse Click Replayer: %1</translation>
-    </message>
-    <message>
-        <source>鼠标连点器：%1
-%2</source>
-        <translation>Mouse Click Replayer: %1
-%2</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>开始</source>
-        <translation>Start</translation>
-    </message>
-    <message>
-        <source>结束录制</source>
-        <translation>End recording</translation>
-    </message>
-    <message>
-        <source>录制</source>
-        <translation>Record</translation>
-    </message>
-</context>
-<context>
-    <name>Widget</name>
-    <message>
-        <source>x 坐标</source>
-        <translation>x</translation>
-    </message>
-    <message>
-        <source>y 坐标</source>
-        <translation>y</translation>
-    </message>
-    <message>
-        <source>延时（毫秒）</source>
-        <translation>Delay (ms)</translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>启动</source>
-        <translation>Start</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>添加</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>当前位置</source>
-        <translation>Position</translation>
-    </message>
-    <message>
-        <source>显示或隐藏运行选项：结束方式、按键、随机变化</source>
-        <translation>Show or hide the run options: how a run ends, the button, random variation</translation>
-    </message>
-    <message>
-        <source>运行选项</source>
-        <translation>Run options</translation>
-    </message>
+    <name>RunOptionsPanel</name>
     <message>
         <source>结束</source>
         <translation>End</translation>
@@ -544,6 +508,10 @@ Do you want to replace it?</translation>
         <translation>Vary each delay at random within ± this many milliseconds (never below 0)</translation>
     </message>
     <message>
+        <source>±</source>
+        <translation>±</translation>
+    </message>
+    <message>
         <source>每次点击落在点周围这么多像素的圆内，随机分布，不出该点所在的显示器</source>
         <translation>Click at random within a circle of this many pixels around the point, never off the point&apos;s screen</translation>
     </message>
@@ -558,6 +526,164 @@ Do you want to replace it?</translation>
     <message>
         <source>种子</source>
         <translation>Seed</translation>
+    </message>
+    <message>
+        <source>点击位置</source>
+        <translation>Click at</translation>
+    </message>
+    <message>
+        <source>列表中的点，或每次点击时鼠标所在的位置（按列表的延时依次点击；列表为空时用延时框中的值）</source>
+        <translation>The listed points, or wherever the pointer is at each click (with the list’s delays in turn; with an empty list, the value of the delay field)</translation>
+    </message>
+    <message>
+        <source>列表中的点</source>
+        <translation>Listed points</translation>
+    </message>
+    <message>
+        <source>鼠标所在处</source>
+        <translation>The pointer</translation>
+    </message>
+</context>
+<context>
+    <name>RunStarter</name>
+    <message>
+        <source>正在请求点击权限，请在系统弹出的对话框中允许……</source>
+        <translation>Asking for permission to click: allow it in the dialog the system shows…</translation>
+    </message>
+    <message>
+        <source>未获得点击权限：%1。再按“启动”可重新请求。</source>
+        <translation>No permission to click: %1. Press Start to ask again.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemMouse</name>
+    <message>
+        <source>这是 Wayland 桌面，但它没有提供本程序可用的输入接口（虚拟指针或远程桌面门户），所以点击只能到达 X11（XWayland）窗口，原生 Wayland 窗口收不到。</source>
+        <translation>This Wayland desktop offers no input interface this program can use (a virtual pointer or the remote desktop portal), so clicks reach only X11 (XWayland) windows, not native Wayland ones. </translation>
+    </message>
+    <message>
+        <source>要点击所有窗口，请安装 xdg-desktop-portal 及本桌面的门户后端，或改用 X11 会话。</source>
+        <translation>To click in every window, install xdg-desktop-portal and this desktop&apos;s portal backend, or use an X11 session.</translation>
+    </message>
+    <message>
+        <source>要点击所有窗口，请安装 xdg-desktop-portal 和 %1，或改用 X11 会话。</source>
+        <translation>To click in every window, install xdg-desktop-portal and %1, or use an X11 session.</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>隐藏窗口</source>
+        <translation>Hide the window</translation>
+    </message>
+    <message>
+        <source>显示窗口</source>
+        <translation>Show the window</translation>
+    </message>
+    <message>
+        <source>空闲</source>
+        <translation>idle</translation>
+    </message>
+    <message>
+        <source>正在请求点击权限</source>
+        <translation>asking for permission to click</translation>
+    </message>
+    <message>
+        <source>正在点击</source>
+        <translation>clicking</translation>
+    </message>
+    <message>
+        <source>正在录制</source>
+        <translation>recording</translation>
+    </message>
+    <message>
+        <source>正在取点</source>
+        <translation>picking spots</translation>
+    </message>
+    <message>
+        <source>鼠标连点器：%1</source>
+        <translation>Mouse Click Replayer: %1</translation>
+    </message>
+    <message>
+        <source>鼠标连点器：%1
+%2</source>
+        <translation>Mouse Click Replayer: %1
+%2</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>结束录制</source>
+        <translation>End recording</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <source>x 坐标</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y 坐标</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>延时（毫秒）</source>
+        <translation>Delay (ms)</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>启动</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>当前位置</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>显示或隐藏运行选项：结束方式、按键、随机变化</source>
+        <translation>Show or hide the run options: how a run ends, the button, random variation</translation>
+    </message>
+    <message>
+        <source>运行选项</source>
+        <translation>Run options</translation>
     </message>
     <message>
         <source>录制</source>
@@ -600,40 +726,6 @@ Do you want to replace it?</translation>
         <translation>Cannot read %1: %2</translation>
     </message>
     <message>
-        <source>
-不可用的热键：</source>
-        <translation>
-Hotkeys not available: </translation>
-    </message>
-    <message>
-        <source>；</source>
-        <translation>; </translation>
-    </message>
-    <message>
-        <source>开始点击</source>
-        <translation>Start clicking</translation>
-    </message>
-    <message>
-        <source>停止所有点击</source>
-        <translation>Stop all clicking</translation>
-    </message>
-    <message>
-        <source>添加输入的点</source>
-        <translation>Add the point entered</translation>
-    </message>
-    <message>
-        <source>录制在其他窗口中的点击，连同点击之间的间隔</source>
-        <translation>Record clicks in other windows, with the time between them</translation>
-    </message>
-    <message>
-        <source>正在录制，不能启动：请先结束录制（F6）。</source>
-        <translation>Recording, so no start: end the recording first (F6).</translation>
-    </message>
-    <message>
-        <source>正在点击，不能录制：请先停止（F8）。</source>
-        <translation>Clicking, so no recording: stop first (F8).</translation>
-    </message>
-    <message>
         <source>无法录制：</source>
         <translation>Cannot record: </translation>
     </message>
@@ -652,10 +744,6 @@ Hotkeys not available: </translation>
     <message>
         <source>正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；在本窗口中的点击不录制。</source>
         <translation>Recording: %1 clicks so far. F6, Stop or F8 ends it; clicks in this window are not recorded.</translation>
-    </message>
-    <message>
-        <source>此处不可用</source>
-        <translation>Not here</translation>
     </message>
     <message>
         <source>Widget</source>
@@ -687,10 +775,6 @@ Hotkeys not available: </translation>
         <translation>y:</translation>
     </message>
     <message>
-        <source>±</source>
-        <translation>±</translation>
-    </message>
-    <message>
         <source>在屏幕上单击一个位置，填入 x 和 y（Ctrl+P）；Esc 取消</source>
         <translation>Click a spot on the screen to put its x and y into the fields (Ctrl+P); Esc cancels</translation>
     </message>
@@ -707,48 +791,8 @@ Hotkeys not available: </translation>
         <translation>Pick many</translation>
     </message>
     <message>
-        <source>正在取点，不能启动：请先按 Esc 结束取点。</source>
-        <translation>Picking spots, cannot start: end picking with Esc first.</translation>
-    </message>
-    <message>
-        <source>正在点击，不能取点：请先停止（F8）。</source>
-        <translation>Clicking, cannot pick spots: stop first (F8).</translation>
-    </message>
-    <message>
-        <source>开始点击；在任何窗口中按 %1 停止</source>
-        <translation>Start clicking; %1 stops it from any window</translation>
-    </message>
-    <message>
-        <source>停止所有点击（%1，在任何窗口中可用）</source>
-        <translation>Stop all clicking (%1, from any window)</translation>
-    </message>
-    <message>
-        <source>添加输入的点；在任何窗口中按 %1 添加鼠标当前的位置</source>
-        <translation>Add the point entered; %1 in any window adds where the mouse is</translation>
-    </message>
-    <message>
-        <source>录制在其他窗口中的点击，连同点击之间的间隔；%1 开始或结束，在任何窗口中可用</source>
-        <translation>Record clicks in other windows, with the time between them; %1 starts or ends it from any window</translation>
-    </message>
-    <message>
-        <source>添加输入的点；在任何窗口中按 %1 在屏幕上选取一个位置</source>
-        <translation>Add the point entered; %1 in any window lets you pick a spot on the screen</translation>
-    </message>
-    <message>
-        <source>点击位置</source>
-        <translation>Click at</translation>
-    </message>
-    <message>
-        <source>列表中的点，或每次点击时鼠标所在的位置（按列表的延时依次点击；列表为空时用延时框中的值）</source>
-        <translation>The listed points, or wherever the pointer is at each click (with the list’s delays in turn; with an empty list, the value of the delay field)</translation>
-    </message>
-    <message>
-        <source>列表中的点</source>
-        <translation>Listed points</translation>
-    </message>
-    <message>
-        <source>鼠标所在处</source>
-        <translation>The pointer</translation>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
     </message>
     <message>
         <source>热键…</source>
@@ -757,10 +801,6 @@ Hotkeys not available: </translation>
     <message>
         <source>选择在任何窗口中都可用的键：开始/停止、停止、取当前位置、录制</source>
         <translation>Choose the keys that work whichever window has the focus: Start/Stop, Stop, Capture, Record</translation>
-    </message>
-    <message>
-        <source>；%1 开始或停止</source>
-        <translation>; %1 starts or stops</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 HotkeyBinder::HotkeyBinder(HotkeyListening listening, QObject *parent)
     : QObject(parent), listening(std::move(listening))
 {
@@ -25,9 +27,7 @@ QString HotkeyBinder::rebind(Hotkey key, const HotkeyTrigger &trigger)
     HotkeyBindings after = current;
     after[key] = trigger;
     listen(after);
-    const QString refusal = trigger.kind == HotkeyTrigger::Kind::None
-                                ? QString()
-                                : hotkeyRefusal(refusals, QString::fromStdString(trigger.name));
+    const QString refusal = whyUnavailable(key);
     if (!refusal.isEmpty()) {
         listen(before);
         return refusal;
@@ -42,16 +42,22 @@ void HotkeyBinder::listen(const HotkeyBindings &bindings)
     // The keys held now are let go first: the new listener may take some of them again.
     listener.reset();
     current = bindings;
-    std::vector<std::string> unavailable;
+    refusals.clear();
     listener = listening(
         bindings,
         [this](Hotkey key) {
             QMetaObject::invokeMethod(
                 this, [this, key] { emit pressed(key); }, Qt::QueuedConnection);
         },
-        unavailable);
-    refusals.clear();
-    for (const std::string &reason : unavailable)
-        refusals.append(QString::fromStdString(reason));
+        refusals);
     emit changed();
+}
+
+QString HotkeyBinder::whyUnavailable(Hotkey key) const
+{
+    const auto refusal =
+        std::find_if(refusals.begin(), refusals.end(), [key](const UnavailableHotkey &unavailable) {
+            return unavailable.key == key;
+        });
+    return refusal == refusals.end() ? QString() : QString::fromStdString(refusal->why);
 }

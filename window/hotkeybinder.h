@@ -4,14 +4,15 @@
 #include "platform/hotkeys.h"
 
 #include <QObject>
-#include <QStringList>
+#include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The system's way of taking hotkeys: listenForHotkeys, or a stand-in in tests.
 using HotkeyListening = std::function<std::unique_ptr<HotkeyListener>(
-    const HotkeyBindings &, std::function<void(Hotkey)>, std::vector<std::string> &)>;
+    const HotkeyBindings &, std::function<void(Hotkey)>, std::vector<UnavailableHotkey> &)>;
 
 // Keeps the hotkeys bound as the user has chosen, from the settings, and listens for them; a new
 // choice is taken at once, or refused with the reason.
@@ -24,8 +25,10 @@ public:
     ~HotkeyBinder() override;
 
     const HotkeyBindings &bindings() const { return current; }
-    // The triggers the system would not give, each as "name: why".
-    const QStringList &unavailable() const { return refusals; }
+    // The hotkeys whose triggers the system would not give, with why.
+    const std::vector<UnavailableHotkey> &unavailable() const { return refusals; }
+    // Why the system would not give `key` its trigger; empty when it did.
+    QString whyUnavailable(Hotkey key) const;
 
     // Binds `key` to `trigger` and keeps it in the settings; an empty text, or why not (another
     // hotkey has it, or the system's reason), and then `key` keeps its trigger.
@@ -41,6 +44,6 @@ private:
 
     HotkeyListening listening;
     HotkeyBindings current;
-    QStringList refusals;
+    std::vector<UnavailableHotkey> refusals;
     std::unique_ptr<HotkeyListener> listener;
 };

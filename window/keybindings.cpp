@@ -156,13 +156,3 @@ QString hotkeyAction(Hotkey key)
     }
     return {};
 }
-
-QString hotkeyRefusal(const QStringList &unavailable, const QString &name)
-{
-    const QString prefix = name + QLatin1Char(':');
-    for (const QString &reason : unavailable) {
-        if (reason.startsWith(prefix))
-            return reason.mid(prefix.size()).trimmed();
-    }
-    return {};
-}

@@ -5,7 +5,6 @@
 
 #include <QKeySequence>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -36,7 +35,3 @@ void saveHotkeyBinding(QSettings &settings, Hotkey key, const HotkeyTrigger &tri
 
 // What a hotkey does, for the keys dialog and reasons ("开始/停止").
 QString hotkeyAction(Hotkey key);
-
-// Why `unavailable` (lines such as "Ctrl+F9: taken by another program") says the trigger named
-// `name` does not work; an empty text when it does not name it.
-QString hotkeyRefusal(const QStringList &unavailable, const QString &name);

@@ -9,6 +9,8 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 
+#include <algorithm>
+
 KeysDialog::KeysDialog(HotkeyBinder &binder, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::KeysDialog>()), binder(&binder)
 {
@@ -23,8 +25,7 @@ KeysDialog::KeysDialog(HotkeyBinder &binder, QWidget *parent)
     }
 }
 
-KeysDialog::KeysDialog(const QMap<Hotkey, QString> &desktopKeys, const QStringList &unavailable,
-                       QWidget *parent)
+KeysDialog::KeysDialog(const QList<HotkeyAvailability> &desktopKeys, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::KeysDialog>())
 {
     ui->setupUi(this);
@@ -35,11 +36,13 @@ KeysDialog::KeysDialog(const QMap<Hotkey, QString> &desktopKeys, const QStringLi
     for (const Row &row : rows) {
         row.kind->hide();
         row.edit->hide();
-        const QString reason = hotkeyRefusal(unavailable, QLatin1String(hotkeyName(row.key)));
-        if (desktopKeys.contains(row.key))
-            row.state->setText(desktopKeys.value(row.key));
-        else if (!reason.isEmpty())
-            row.state->setText(tr("不可用：%1").arg(reason));
+        const auto shown = std::find_if(
+            desktopKeys.begin(), desktopKeys.end(),
+            [&row](const HotkeyAvailability &hotkey) { return hotkey.action == row.key; });
+        if (shown != desktopKeys.end() && shown->available)
+            row.state->setText(shown->key);
+        else if (shown != desktopKeys.end() && !shown->whyNot.isEmpty())
+            row.state->setText(tr("不可用：%1").arg(shown->whyNot));
         else
             row.state->setText(tr("未绑定"));
     }
@@ -76,10 +79,7 @@ void KeysDialog::showBinding(const Row &row)
     }
     row.edit->setKeySequence(triggerSequence(trigger));
     row.edit->setEnabled(trigger.kind == HotkeyTrigger::Kind::Key);
-    const QString reason =
-        trigger.kind == HotkeyTrigger::Kind::None
-            ? QString()
-            : hotkeyRefusal(binder->unavailable(), QString::fromStdString(trigger.name));
+    const QString reason = binder->whyUnavailable(row.key);
     row.state->setText(reason.isEmpty() ? QString() : tr("不可用：%1").arg(reason));
 }
 

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/hotkeys.h"
+#include "hotkeyavailability.h"
 
 #include <QDialog>
-#include <QMap>
-#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -31,8 +29,7 @@ public:
     // Binds through `binder`.
     KeysDialog(HotkeyBinder &binder, QWidget *parent = nullptr);
     // Shows the keys the desktop binds, as it names them, and why the others do not work.
-    KeysDialog(const QMap<Hotkey, QString> &desktopKeys, const QStringList &unavailable,
-               QWidget *parent = nullptr);
+    explicit KeysDialog(const QList<HotkeyAvailability> &desktopKeys, QWidget *parent = nullptr);
     ~KeysDialog() override;
 
 private:

@@ -18,12 +18,23 @@ QString shown(const QString &path)
 
 } // namespace
 
-ListAutosave::ListAutosave(const QString &path, const PointList &points, QObject *parent)
-    : QObject(parent), path(path), points(points)
+ListAutosave::ListAutosave(const QString &usualPath, const PointList &points, QObject *parent)
+    : QObject(parent), claim(usualPath), points(points)
 {
     timer.setSingleShot(true);
     timer.setInterval(delay);
-    connect(&timer, &QTimer::timeout, this, [this] { save(false); });
+    connect(&timer, &QTimer::timeout, this, [this] { saver->save(this->points.points()); });
+    saver = std::make_unique<BackgroundSaver>(
+        [this](const QList<ClickPoint> &list) { return write(list); },
+        [this](const SaveOutcome &outcome) {
+            QMetaObject::invokeMethod(
+                this, [this, outcome] { report(outcome, false); }, Qt::QueuedConnection);
+        });
+}
+
+ListAutosave::~ListAutosave()
+{
+    saver.reset(); // before the lock on the file goes
 }
 
 QString ListAutosave::previousPath(const QString &path)
@@ -44,55 +55,64 @@ void ListAutosave::schedule()
 bool ListAutosave::saveNow()
 {
     timer.stop();
-    return save(true);
+    const SaveOutcome outcome = saver->saveAndWait(points.points());
+    report(outcome, true);
+    return outcome.saved;
 }
 
-bool ListAutosave::save(bool atExit)
+SaveOutcome ListAutosave::write(const QList<ClickPoint> &list)
 {
-    QString notice;
-    QString logLine;
-    if (keepPrevious(&notice, &logLine)) {
-        QString error;
-        if (PointFile::write(path, points.points(), &error)) {
-            if (!failure.isEmpty()) {
-                failure.clear();
-                emit failureChanged(failure);
-            }
-            emit attempted(true);
-            return true;
+    SaveOutcome outcome;
+    if (!keepPrevious(&outcome.notice, &outcome.logLine))
+        return outcome;
+    QString error;
+    outcome.saved = PointFile::write(path(), list, &error);
+    if (!outcome.saved) {
+        outcome.notice = tr("无法保存列表到 %1：%2。").arg(shown(path()), error);
+        outcome.logLine =
+            QStringLiteral("Could not save the point list to %1: %2").arg(path(), error);
+    }
+    return outcome;
+}
+
+void ListAutosave::report(const SaveOutcome &outcome, bool atExit)
+{
+    if (outcome.saved) {
+        if (!failure.isEmpty()) {
+            failure.clear();
+            emit failureChanged(failure);
         }
-        notice = tr("无法保存列表到 %1：%2。").arg(shown(path), error);
-        logLine = QStringLiteral("Could not save the point list to %1: %2").arg(path, error);
+        emit attempted(true);
+        return;
     }
     // Said once, not at every failed write; and at exit, when the list is about to go.
-    if (atExit || notice != failure)
-        qWarning().noquote() << logLine;
-    if (notice != failure) {
-        failure = notice;
+    if (atExit || outcome.notice != failure)
+        qWarning().noquote() << outcome.logLine;
+    if (outcome.notice != failure) {
+        failure = outcome.notice;
         emit failureChanged(failure + tr("用“导出”仍可把列表保存到别处。"));
     }
     emit attempted(false);
-    return false;
 }
 
 bool ListAutosave::keepPrevious(QString *notice, QString *logLine)
 {
     if (previousKept)
         return true;
-    const QFileInfo exitFile(path);
+    const QFileInfo exitFile(path());
     if (!exitFile.isFile() || exitFile.size() == 0) {
         // Nothing from before worth keeping: an empty list would only push out the copy of an
         // older one (left there by a session that ended without points).
         previousKept = true;
         return true;
     }
-    QFile previous(path);
+    QFile previous(path());
     QString error;
     if (previous.open(QIODevice::ReadOnly)) {
         const QByteArray content = previous.readAll();
         if (previous.error() == QFileDevice::NoError) {
             previousKept = writeAtomically(
-                previousPath(path),
+                previousPath(path()),
                 [&](QIODevice &copy, QString *copyError) {
                     if (copy.write(content) == content.size())
                         return true;
@@ -110,9 +130,9 @@ bool ListAutosave::keepPrevious(QString *notice, QString *logLine)
         return true;
     // Writing the list now would lose the previous one.
     *notice = tr("无法把上次的列表复制到 %1：%2。为保留它，列表没有保存到 %3。")
-                  .arg(shown(previousPath(path)), error, shown(path));
+                  .arg(shown(previousPath(path())), error, shown(path()));
     *logLine = QStringLiteral("Could not keep the previous point list as %1 (%2), so the list "
                               "was not saved to %3")
-                   .arg(previousPath(path), error, path);
+                   .arg(previousPath(path()), error, path());
     return false;
 }

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "backgroundsaver.h"
+#include "exitfileclaim.h"
 #include "points/pointlist.h"
 
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
+
 // Keeps the exit file current: a change to the list is written there within `delay`, changes
-// that come meanwhile in the same write, so a crash loses at most that much. Before this
-// session first writes it, the previous session's exit file, unless it is empty, is copied to
-// previousPath(), so the list it held can still be imported.
+// that come meanwhile in the same write, so a crash loses at most that much. The writing goes on
+// a thread of its own, so that a long list does not hold the window. Before this session first
+// writes it, the previous session's exit file, unless it is empty, is copied to previousPath(),
+// so the list it held can still be imported. When another window holds the usual exit file,
+// this one keeps its list in a file of its own beside it (see ExitFileClaim).
 class ListAutosave : public QObject
 {
     Q_OBJECT
@@ -17,9 +23,14 @@ class ListAutosave : public QObject
 public:
     static constexpr int delay = 500; // ms
 
-    ListAutosave(const QString &path, const PointList &points, QObject *parent = nullptr);
+    ListAutosave(const QString &usualPath, const PointList &points, QObject *parent = nullptr);
+    // Ends the writing thread once what waits is written; the file stays this window's until then.
+    ~ListAutosave() override;
 
     static QString previousPath(const QString &path);
+    // The file this window keeps its list in.
+    QString path() const { return claim.path(); }
+    bool besideTheUsual() const { return claim.besideTheUsual(); }
 
     // The list has changed.
     void schedule();
@@ -34,12 +45,16 @@ signals:
     void failureChanged(const QString &notice);
 
 private:
-    bool save(bool atExit);
+    // On the writing thread.
+    SaveOutcome write(const QList<ClickPoint> &list);
     bool keepPrevious(QString *notice, QString *logLine);
+    // On the window's thread.
+    void report(const SaveOutcome &outcome, bool atExit);
 
-    const QString path;
+    const ExitFileClaim claim;
     const PointList &points;
     QTimer timer;
-    bool previousKept = false;
-    QString failure; // the notice shown, empty while saving works
+    bool previousKept = false; // the writing thread's
+    QString failure;           // the notice shown, empty while saving works
+    std::unique_ptr<BackgroundSaver> saver;
 };

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "pickoverlay.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -35,11 +38,13 @@ template <typename Event> QPoint localPosition(const Event *event)
 
 // One monitor's part of the overlay: it fills the monitor, so a position on it is the monitor's
 // corner plus the position in it. Where the toolkit places windows itself (X11, Windows) that is
-// the event's global position too; on Wayland a window does not know where it is.
+// the event's global position too; on Wayland a window does not know where it is. The monitor
+// may go at any moment (a display port that sleeps): the surface keeps its area, not the screen.
 class PickSurface : public QWidget
 {
 public:
-    PickSurface(PickOverlay &overlay, QScreen *screen) : overlay(overlay), screen(screen)
+    PickSurface(PickOverlay &overlay, QScreen *screen)
+        : overlay(overlay), screen(screen), area(screen->geometry())
     {
         setObjectName(QStringLiteral("pickSurface"));
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -53,8 +58,14 @@ public:
                    : PickOverlay::tr("每次单击添加一个点，使用输入的延时和备注。Esc 或右键结束。");
         create();
         windowHandle()->setScreen(screen);
-        setGeometry(screen->geometry());
+        setGeometry(area);
+        connect(screen, &QScreen::geometryChanged, this, [this](const QRect &geometry) {
+            area = geometry;
+            setGeometry(geometry);
+        });
     }
+
+    QScreen *shownOn() const { return screen; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -134,10 +145,17 @@ protected:
             overlay.end();
     }
 
+    // A window manager's close (its button, Alt+F4, a kill key) ends the picking as Esc does.
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->accept();
+        overlay.end();
+    }
+
 private:
     QPoint desktopPosition(QPoint local) const
     {
-        return screen->geometry().topLeft() + local;
+        return area.topLeft() + local;
     }
 
     QString positionText(QPoint local) const
@@ -183,7 +201,8 @@ private:
     }
 
     PickOverlay &overlay;
-    QScreen *screen;
+    QPointer<QScreen> screen;
+    QRect area; // the monitor's, in desktop coordinates
     QString hint;
     std::optional<QPoint> pointer; // where it is over this surface
     Qt::MouseButton pressed = Qt::NoButton;
@@ -201,15 +220,49 @@ void PickOverlay::show()
     QScreen *const underPointer = QGuiApplication::screenAt(QCursor::pos());
     QScreen *const looking = underPointer ? underPointer : screens.value(0);
     for (QScreen *screen : screens) {
-        auto surface = std::make_unique<PickSurface>(*this, screen);
-        surface->showFullScreen();
+        QWidget *surface = addSurface(screen);
         // The keyboard, for Esc, goes to the monitor the user is looking at.
-        if (screen == looking) {
-            surface->activateWindow();
-            surface->setFocus();
-        }
-        surfaces.push_back(std::move(surface));
+        if (screen == looking)
+            giveKeyboard(surface);
     }
+    // Monitors that come while the user picks are covered too; those that go take their
+    // surface with them.
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
+        if (!surfaces.empty())
+            addSurface(screen);
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &PickOverlay::removeSurface);
+}
+
+QWidget *PickOverlay::addSurface(QScreen *screen)
+{
+    auto surface = std::make_unique<PickSurface>(*this, screen);
+    surface->showFullScreen();
+    surfaces.push_back(std::move(surface));
+    return surfaces.back().get();
+}
+
+void PickOverlay::removeSurface(QScreen *screen)
+{
+    const auto gone = std::find_if(surfaces.begin(), surfaces.end(), [screen](const auto &surface) {
+        return static_cast<const PickSurface &>(*surface).shownOn() == screen;
+    });
+    if (gone == surfaces.end())
+        return;
+    const bool hadKeyboard = (*gone)->hasFocus();
+    (*gone)->hide();
+    gone->release()->deleteLater();
+    surfaces.erase(gone);
+    if (surfaces.empty())
+        end(); // no monitor left to pick on
+    else if (hadKeyboard)
+        giveKeyboard(surfaces.front().get());
+}
+
+void PickOverlay::giveKeyboard(QWidget *surface)
+{
+    surface->activateWindow();
+    surface->setFocus();
 }
 
 void PickOverlay::hover(QPoint position)

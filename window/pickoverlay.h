@@ -7,12 +7,14 @@
 #include <memory>
 #include <vector>
 
+class QScreen;
 class QWidget;
 
 // A translucent window over each monitor, on which the user picks spots with the left button:
 // a crosshair and the position under the pointer follow it, also where the toolkit cannot see
-// the pointer elsewhere (Wayland). Esc or the right button ends it. Positions are desktop
-// coordinates, as the read-out and the runs take them.
+// the pointer elsewhere (Wayland). Esc, the right button or closing a surface as a window manager
+// does ends it. It follows monitors that come and go. Positions are desktop coordinates, as the
+// read-out and the runs take them.
 class PickOverlay : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,10 @@ signals:
     void picked(QPoint position);
     void finished(); // the windows are gone
 private:
+    QWidget *addSurface(QScreen *screen);
+    void removeSurface(QScreen *screen);
+    static void giveKeyboard(QWidget *surface);
+
     Picks kind;
     std::vector<std::unique_ptr<QWidget>> surfaces;
 };

@@ -1,28 +1,31 @@
 // SPDX-License-Identifier: MIT
 #include "runstarter.h"
 
-#include "desktopscreens.h"
+#include "activity.h"
 #include "platform/mouse.h"
-#include "run/clickrunner.h"
+#include "session/clicksession.h"
 
 #include <QLabel>
 #include <QPointer>
 
 #include <utility>
 
-RunStarter::RunStarter(Mouse &mouse, ClickRunner &runner, QLabel *status, QObject *parent)
-    : QObject(parent), mouse(mouse), runner(runner), status(status)
+RunStarter::RunStarter(ClickSession &session, ActivityState &activity, QLabel *status,
+                       QObject *parent)
+    : QObject(parent), session(session), activity(activity), status(status)
 {
-    show(QString::fromStdString(mouse.notice()));
+    show(QString::fromStdString(session.mouse().notice()));
 }
 
 void RunStarter::start(const RunOptions &options)
 {
+    Mouse &mouse = session.mouse();
     if (mouse.prepared() && !asking) {
         beginRuns({options});
         return;
     }
-    waitingRuns.append(options);
+    waiting.append(options);
+    activity.begin(Activity::AskingPermission);
     if (asking)
         return;
     asking = true;
@@ -33,7 +36,8 @@ void RunStarter::start(const RunOptions &options)
         if (!self)
             return;
         self->asking = false;
-        const QList<RunOptions> runs = std::exchange(self->waitingRuns, {});
+        self->activity.end(Activity::AskingPermission);
+        const QList<RunOptions> runs = std::exchange(self->waiting, {});
         if (!granted) {
             self->show(
                 tr("未获得点击权限：%1。再按“启动”可重新请求。").arg(QString::fromStdString(why)));
@@ -46,17 +50,23 @@ void RunStarter::start(const RunOptions &options)
 
 void RunStarter::cancel()
 {
-    waitingRuns.clear();
+    waiting.clear();
+    activity.end(Activity::AskingPermission);
 }
 
 void RunStarter::beginRuns(const QList<RunOptions> &runs)
 {
     if (runs.isEmpty())
         return;
+    if (const QString refusal = activity.refusal(ActivityState::Request::Start);
+        !refusal.isEmpty()) {
+        show(refusal);
+        return;
+    }
     // A compositor's outputs can change without the toolkit noticing: take them as they are.
-    runner.setDesktopLayout(desktopLayoutFor(mouse));
+    session.refreshDesktop();
     for (const RunOptions &options : runs)
-        runner.start(options);
+        session.runner().start(options);
     emit runsBegun();
 }
 

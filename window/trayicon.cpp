@@ -10,12 +10,19 @@
 
 namespace {
 
-// A round mark in the colour of what the program does: grey idle, green clicking, red recording.
-QIcon activityIcon(TrayIcon::Activity activity)
+// Whether runs go or are about to: then the menu's first action stops them.
+bool runsGo(Activity activity)
 {
-    const QColor colour = activity == TrayIcon::Activity::Running     ? QColor(0x2e, 0x9e, 0x44)
-                          : activity == TrayIcon::Activity::Recording ? QColor(0xc8, 0x20, 0x20)
-                                                                      : QColor(0x80, 0x80, 0x80);
+    return activity == Activity::Running || activity == Activity::AskingPermission;
+}
+
+// A round mark in the colour of what the program does: green clicking, red recording, grey
+// otherwise.
+QIcon activityIcon(Activity activity)
+{
+    const QColor colour = runsGo(activity)                  ? QColor(0x2e, 0x9e, 0x44)
+                          : activity == Activity::Recording ? QColor(0xc8, 0x20, 0x20)
+                                                            : QColor(0x80, 0x80, 0x80);
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -62,12 +69,27 @@ void TrayIcon::show(Activity activity, const QString &progress)
     if (activity != shown || tray->icon().isNull())
         tray->setIcon(activityIcon(activity));
     shown = activity;
-    const QString state = activity == Activity::Running     ? tr("正在点击")
-                          : activity == Activity::Recording ? tr("正在录制")
-                                                            : tr("空闲");
+    QString state;
+    switch (activity) {
+    case Activity::Idle:
+        state = tr("空闲");
+        break;
+    case Activity::AskingPermission:
+        state = tr("正在请求点击权限");
+        break;
+    case Activity::Running:
+        state = tr("正在点击");
+        break;
+    case Activity::Recording:
+        state = tr("正在录制");
+        break;
+    case Activity::Picking:
+        state = tr("正在取点");
+        break;
+    }
     tray->setToolTip(progress.isEmpty() ? tr("鼠标连点器：%1").arg(state)
                                         : tr("鼠标连点器：%1\n%2").arg(state, progress));
-    startStop->setText(activity == Activity::Running ? tr("停止") : tr("开始"));
+    startStop->setText(runsGo(activity) ? tr("停止") : tr("开始"));
     record->setText(activity == Activity::Recording ? tr("结束录制") : tr("录制"));
     showHide->setText(window->isVisible() ? tr("隐藏窗口") : tr("显示窗口"));
 }

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "activity.h"
+
 #include <QObject>
 
 class QAction;
 class QSystemTrayIcon;
 class QWidget;
 
-// The program in the desktop's tray, where it has one: what the program does (idle, clicking or
-// recording) in its icon and, with the runs' progress, in its tooltip; its menu starts or stops
+// The program in the desktop's tray, where it has one: what the program does in its icon (idle,
+// clicking or recording) and, with the runs' progress, in its tooltip; its menu starts or stops
 // the runs, starts or ends recording, shows or hides the window and quits.
 class TrayIcon : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Activity { Idle, Running, Recording };
-
     // Shows or hides `window` from the menu.
     explicit TrayIcon(QWidget *window);
     ~TrayIcon() override;

@@ -1,58 +1,54 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "hotkeyavailability.h"
 #include "hotkeybinder.h"
 #include "pickoverlay.h"
 #include "platform/clickrecorder.h"
 #include "platform/hotkeys.h"
 #include "points/pointlist.h"
-#include "run/clickrunner.h"
-#include "run/recording.h"
+#include "run/runoptions.h"
 
-#include <QMap>
-#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
-#include <atomic>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <vector>
 
+class ActivityState;
+class ClickSession;
 class ListAutosave;
 class ListEditor;
 class Mouse;
 class PointTable;
+class PositionReadOut;
+class Recorder;
+class RunDisplay;
 class RunStarter;
 class QTableWidgetItem;
 class QTimer;
-class RunDisplay;
 class TrayIcon;
 
 namespace Ui {
 class Widget;
 }
 
-// Begins watching the user's clicks: the system's recordClicks, or a fake in tests.
-using ClickRecorderFactory =
-    std::function<std::unique_ptr<ClickRecorder>(PressCallback, std::string &)>;
-
 // The program's one window: the point table, the entry fields, the buttons and the live cursor
-// position. Clicks go to the mouse it is given.
+// position. It connects the pieces that do the work (see docs/architecture.md); its clicks go
+// through the session it is given.
 class Widget : public QWidget
 {
     Q_OBJECT
 
 public:
+    explicit Widget(ClickSession &session, QWidget *parent = nullptr);
+    // A window with a session of its own over `mouse`.
     explicit Widget(Mouse &mouse, QWidget *parent = nullptr);
     // Stops every run and saves the list to the exit file.
     ~Widget() override;
 
     // The points as the list holds them now.
-    QList<ClickPoint> points() const { return pointList.points(); }
+    QList<ClickPoint> points() const;
 
     // What Export and Import do with the chosen file; a failure is shown in a warning box.
     bool exportPoints(const QString &path);
@@ -62,7 +58,7 @@ public:
 
     // How Record watches the user's clicks; without one, Record says it cannot.
     void setClickRecorder(ClickRecorderFactory factory);
-    bool isRecording() const { return recording.has_value(); }
+    bool isRecording() const;
 
     // A global hotkey: F9 does what Start does while no run goes, and what Stop does while one
     // does; F8 does what the Stop button does; F7 puts the pointer's position into
@@ -74,30 +70,25 @@ public:
     void startPicking();
     bool isPicking() const { return !pickOverlay.isNull(); }
 
-    // Names the hotkeys in the buttons' tooltips, with the reasons of those not available. A key
-    // the desktop binds is named as in `keys` (the user may have chosen it); the others F6, F7, F8.
+    // Names the hotkeys in the buttons' tooltips, with the reasons of those not available.
     // Called again when what is known changes.
-    void showHotkeys(const QStringList &unavailable, const QMap<Hotkey, QString> &keys = {});
+    void showHotkeys(const QList<HotkeyAvailability> &hotkeys);
     // Listens for the hotkeys as the user has bound them, through `listening`, and lets the keys
-    // dialog bind them anew. Gives the triggers not available, each as "name: why".
-    QStringList bindHotkeys(HotkeyListening listening);
+    // dialog bind them anew. Gives what it shows of them.
+    QList<HotkeyAvailability> bindHotkeys(HotkeyListening listening);
 
-    // From now on the read-out refreshes every 20 ms only while the pointer moves, as told by
-    // pointerMoved(), and rests with it, instead of polling all the time.
+    // See PositionReadOut.
     void followPointerMotion();
-    // The pointer has moved somewhere on the desktop. May be called from any thread.
-    void pointerMoved();
+    void pointerMoved(); // from any thread
 
     // The run options as the window's controls set them; Start runs with these.
     RunOptions runOptions() const;
 
 protected:
-    void changeEvent(QEvent *event) override; // no read-out while minimised
     // Local files dropped on the window import as Import does, in the order given.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    bool event(QEvent *event) override; // the pointer came over the window
 
 private slots:
     void on_pushButton_4_clicked();      // Add
@@ -112,62 +103,44 @@ private slots:
     void on_pushButton_keys_clicked(); // the keys dialog
 
 private:
+    Widget(std::unique_ptr<ClickSession> &&ownSession, QWidget *parent);
+    Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession, QWidget *parent);
+
+    QString title() const;
     // A cell edit. Connected by hand: the table's object name is tableWidget_Note, so wiring by
     // name would not reach it (and would warn about it at every start).
     void on_tableWidget_itemChanged(QTableWidgetItem *item);
-    void showCursorPosition();
-    void resumeReadOut();
     void commitOpenEdit();
     void showSaveFailure(const QString &notice);
     void startRecording();
     void stopRecording();
-    void takeRecordedPresses();
-    bool ownWindowAt(QPoint position) const;
     void showRecordingState();
-    void tellRecording(const QString &text);
-    void setUpRunOptions();
-    void saveRunOptions() const;
+    void tell(const QString &text);
     void showRemaining();
     void pick(PickOverlay::Picks picks);
-    void showPosition(QPoint position);
     void showBoundHotkeys();
     void showTrayState();
 
-    PointList pointList;
+    std::unique_ptr<ClickSession> ownSession; // when not given one
+    ClickSession &session;
     std::unique_ptr<Ui::Widget> ui;
     QRect screenRect;
     QString fileFolder = QStringLiteral("."); // where the next Export or Import dialog opens
-    QTimer *posTimer;
-    bool readOutFollowsMotion = false;
-    QPoint shownPosition;
-    std::atomic<bool> motionQueued{false}; // a pointerMoved() is on its way to the GUI thread
-    // Children of the window: they go after every member, the runs included.
-    PointTable *pointTable; // the table and pointList, changed together
+    std::unique_ptr<ActivityState> activity;
+    // Qt on Wayland knows the pointer's position only while it is over the program's own window.
+    const bool positionOnlyOverWindow;
+    // Children of the window: they go after every member.
+    PositionReadOut *readOut;
+    PointTable *pointTable; // the table and the list, changed together
     ListEditor *listEditor; // every change to the list, with undo
     RunDisplay *runDisplay; // what the runs are doing
     ListAutosave *autosave; // the exit file, kept current
     QTimer *remainingTimer; // refreshes what is left of the run while one goes
-    ClickRunner runner;     // after pointList: runs end before the list goes
     RunStarter *starter;
-    // Qt on Wayland knows the pointer's position only while it is over the program's own window.
-    bool positionOnlyOverWindow = false;
-
-    DesktopLayout desktop; // the monitors, as runs and recording map them
-    ClickRecorderFactory recorderFactory;
+    Recorder *recorder;
     QPointer<PickOverlay> pickOverlay;    // while the user picks spots
     HotkeyBinder *hotkeyBinder = nullptr; // where the program binds its hotkeys itself
     TrayIcon *tray;                       // in the desktop's tray, where it has one
     // What showHotkeys() was told last, for the keys dialog where the desktop binds them.
-    QStringList hotkeysUnavailable;
-    QMap<Hotkey, QString> hotkeyNames;
-    std::optional<Recording> recording;
-    struct ReceivedPress
-    {
-        RecordedPress press;
-        Recording::Clock::time_point received;
-    };
-    // Presses from the recorder's thread on their way to the GUI thread.
-    std::mutex pressesMutex;
-    std::vector<ReceivedPress> receivedPresses;
-    std::unique_ptr<ClickRecorder> recorder; // last: it stops before what it feeds goes
+    QList<HotkeyAvailability> hotkeysShown;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "mouseroute.h"
 
+#include "platform/waylandsession.h"
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -27,7 +29,7 @@ bool sessionDesktopIs(const std::string &currentDesktop, const std::string &name
 
 MouseChoice chooseMouseRoute(const SessionFacts &facts)
 {
-    const bool waylandSession = !facts.waylandDisplay.empty() || facts.sessionType == "wayland";
+    const bool waylandSession = isWaylandSession(facts.waylandDisplay, facts.sessionType);
     if (!facts.waylandDisplay.empty() && facts.compositorReached) {
         // Needs no consent and no other process: the compositor itself takes the input.
         if (facts.globals.count("zwlr_virtual_pointer_manager_v1"))

@@ -3,16 +3,16 @@
 
 #include "evdevbutton.h"
 #include "mouseroute.h"
+#include "pointfile/atomicwrite.h"
+#include "points/nearestarea.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
@@ -37,13 +37,6 @@ QPoint pair(const QVariant &value)
         argument.endStructure();
     }
     return {x, y};
-}
-
-long long squaredDistance(QPoint position, const QRect &rect)
-{
-    const long long dx = std::max({rect.left() - position.x(), 0, position.x() - rect.right()});
-    const long long dy = std::max({rect.top() - position.y(), 0, position.y() - rect.bottom()});
-    return dx * dx + dy * dy;
 }
 
 } // namespace
@@ -157,12 +150,15 @@ void PortalMouse::answered(const PortalRequests::Answer &answer)
         const QString token = results.value(QStringLiteral("restore_token")).toString();
         if (!token.isEmpty()) {
             QDir().mkpath(QFileInfo(tokenFile).path());
-            QSaveFile file(tokenFile);
-            if (file.open(QIODevice::WriteOnly)) {
-                file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-                file.write(token.toUtf8());
-                file.commit();
-            }
+            // A token left half written would fail the next session's restore; the user is
+            // asked again then, which is all a failed write costs.
+            QString error;
+            writeAtomically(
+                tokenFile,
+                [&token](QIODevice &device, QString *) {
+                    return device.write(token.toUtf8()) >= 0;
+                },
+                &error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
         {
             std::lock_guard lock(mutex);
@@ -228,15 +224,8 @@ QDBusMessage PortalMouse::call(const QString &method, const QList<QVariant> &arg
 bool PortalMouse::streamPosition(int x, int y, uint &stream, double &streamX, double &streamY) const
 {
     std::lock_guard lock(mutex);
-    const Stream *nearest = nullptr;
-    long long nearestDistance = std::numeric_limits<long long>::max();
-    for (const Stream &candidate : streams) {
-        const long long distance = squaredDistance({x, y}, candidate.area);
-        if (distance < nearestDistance) {
-            nearest = &candidate;
-            nearestDistance = distance;
-        }
-    }
+    const Stream *nearest =
+        nearestArea(streams, {x, y}, [](const Stream &candidate) { return candidate.area; });
     if (!nearest)
         return false;
     stream = nearest->node;

@@ -25,9 +25,9 @@ struct Binding
 const Binding bindings[] = {{Hotkey::CapturePointer, "capture", "F7"},
                             {Hotkey::StopRuns, "stop", "F8"}};
 
-std::string reason(Hotkey key, const std::string &why)
+UnavailableHotkey reason(Hotkey key, const std::string &why)
 {
-    return std::string(hotkeyName(key)) + ": " + why;
+    return {key, why};
 }
 
 } // namespace

@@ -114,7 +114,7 @@ public:
     ~WinHotkeys() override { stopThread(); }
 
     int keys = 0;
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
 
 private:
     static DWORD WINAPI run(void *self) { return static_cast<WinHotkeys *>(self)->listen(); }
@@ -157,7 +157,7 @@ private:
         }
         if (virtualKey)
             why = registrationFailure(GetLastError());
-        unavailable.push_back(trigger.name + ": " + why);
+        unavailable.push_back({key, why});
     }
 
     void hookSideButtons()
@@ -165,8 +165,8 @@ private:
         WinHotkeys *none = nullptr;
         if (!hookOwner.compare_exchange_strong(none, this)) {
             for (const SideButton &button : buttons)
-                unavailable.push_back(button.trigger.name + ": the mouse's buttons are watched "
-                                                            "by another listener");
+                unavailable.push_back(
+                    {button.key, "the mouse's buttons are watched by another listener"});
             buttons.clear();
             return;
         }
@@ -176,7 +176,7 @@ private:
             hookOwner = nullptr;
             const std::string why = systemMessage(GetLastError());
             for (const SideButton &button : buttons)
-                unavailable.push_back(button.trigger.name + ": " + why);
+                unavailable.push_back({button.key, why});
             buttons.clear();
             return;
         }
@@ -233,14 +233,14 @@ private:
 
 std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
                                                  std::function<void(Hotkey)> pressed,
-                                                 std::vector<std::string> &unavailable)
+                                                 std::vector<UnavailableHotkey> &unavailable)
 {
     auto listener = std::make_unique<WinHotkeys>(bindings, std::move(pressed));
     std::string failure;
     if (!listener->start(failure)) {
         for (const auto &[key, trigger] : bindings) {
             if (trigger.kind != HotkeyTrigger::Kind::None)
-                unavailable.push_back(trigger.name + ": " + failure);
+                unavailable.push_back({key, failure});
         }
         return nullptr;
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/clickrecorder.h"
+#include "platform/waylandsession.h"
 
 #include "connectionwatcher.h"
 
@@ -10,8 +11,6 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/Xproto.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <poll.h>
 
@@ -128,21 +127,13 @@ private:
     std::optional<ConnectionWatcher> watcher;
 };
 
-bool waylandSession()
-{
-    const char *waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-    const char *sessionType = std::getenv("XDG_SESSION_TYPE");
-    return (waylandDisplay && *waylandDisplay) ||
-           (sessionType && std::strcmp(sessionType, "wayland") == 0);
-}
-
 } // namespace
 
 std::unique_ptr<ClickRecorder> recordClicks(PressCallback pressed, std::string &error)
 {
     // Through Xwayland the X server sees only the clicks on X programs' windows, and Wayland
     // itself lets no program see the clicks meant for another.
-    if (waylandSession()) {
+    if (isWaylandSession()) {
         error = "a Wayland session lets no program see the clicks made in other programs";
         return nullptr;
     }

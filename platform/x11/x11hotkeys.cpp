@@ -183,14 +183,14 @@ private:
 
 std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
                                                  std::function<void(Hotkey)> pressed,
-                                                 std::vector<std::string> &unavailable)
+                                                 std::vector<UnavailableHotkey> &unavailable)
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         for (const auto &[key, trigger] : bindings) {
             if (trigger.kind != HotkeyTrigger::Kind::None)
-                unavailable.push_back(trigger.name + ": no X11 display");
+                unavailable.push_back({key, "no X11 display"});
         }
         return nullptr;
     }
@@ -219,7 +219,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
         if (why.empty())
             grabbed.push_back(grab);
         else
-            unavailable.push_back(trigger.name + ": " + why);
+            unavailable.push_back({key, why});
     }
     xcb_flush(connection);
     if (grabbed.empty()) {

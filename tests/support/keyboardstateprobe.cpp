@@ -83,9 +83,11 @@ int main(int argc, char *argv[])
     XTestFakeKeyEvent(display, shift, True, CurrentTime);
     XTestFakeKeyEvent(display, shift, False, CurrentTime);
     XSync(display, False); // the server has carried them out and sent their events
+    // The events come in the order made: once Shift's release has come, so has every button's,
+    // however long a loaded machine takes.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 500)
+    while (events.modifiers < 2 && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     std::printf("buttons %d modifiers %d\n", events.buttons, events.modifiers);
     XCloseDisplay(display);

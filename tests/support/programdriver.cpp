@@ -23,13 +23,15 @@ bool ProgramDriver::start(const QProcessEnvironment &environment, const QStringL
                           const QString &title)
 {
     QProcessEnvironment combined = server.environment();
-    combined.insert("QT_LOGGING_RULES", "default.debug=false"); // a line per click otherwise
     combined.insert("LANGUAGE", "zh_CN"); // whatever the machine's locale, the texts tests name
     for (const QString &name : environment.keys())
         combined.insert(name, environment.value(name));
     program.setProcessEnvironment(combined);
     program.setWorkingDirectory(workDir);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (errorFile.isEmpty())
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    else
+        program.setStandardErrorFile(errorFile);
     program.start(CLICKER_PATH, arguments);
     return program.waitForStarted() &&
            xdotool({"search", "--sync", "--onlyvisible", "--name", title}, &window) &&

@@ -22,6 +22,9 @@ public:
     // program speaks Chinese unless `environment` or `arguments` choose another language.
     bool start(const QProcessEnvironment &environment = {}, const QStringList &arguments = {},
                const QString &title = QStringLiteral("鼠标连点器"));
+    // What the program writes to stderr goes to the file at `path` rather than to the test's
+    // stderr, from the next start on.
+    void sendErrorsTo(const QString &path) { errorFile = path; }
     // Asks the program to end as a logout does (SIGTERM); true when it exits cleanly.
     bool terminate();
     // Waits for the program to end by itself; true when it exits cleanly.
@@ -49,4 +52,5 @@ private:
     QTemporaryDir ownDir;
     QString workDir;
     QString window;
+    QString errorFile;
 };

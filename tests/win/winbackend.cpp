@@ -211,11 +211,11 @@ HotkeyBindings combinations()
 // Reports each press by the key's name as the program comes.
 int holdHotkeys(const HotkeyBindings &bindings)
 {
-    std::vector<std::string> unavailable;
+    std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> listener = listenForHotkeys(
         bindings, [](Hotkey key) { say("pressed %s", hotkeyName(key)); }, unavailable);
-    for (const std::string &reason : unavailable)
-        say("unavailable %s", reason.c_str());
+    for (const UnavailableHotkey &reason : unavailable)
+        say("unavailable %s", describe(reason).c_str());
     say(listener ? "listening" : "no hotkeys");
     awaitEndOfInput();
     return 0;

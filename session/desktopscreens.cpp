@@ -41,3 +41,8 @@ void watchScreens(QObject *context, const std::function<void()> &changed)
     QObject::connect(qApp, &QGuiApplication::screenRemoved, context, changed);
     QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, context, changed);
 }
+
+bool toolkitOnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
