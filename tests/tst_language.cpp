@@ -196,6 +196,9 @@ void TestLanguage::windowTexts_data()
                                     "Hotkeys not available: "
                                     "F8: taken by another program",
                                     "spinBox_rounds suffix:  rounds",
+                                    "label_record text: Cannot record clicks: this build cannot "
+                                    "watch clicks. Add the points one by one: enter a position "
+                                    "and press Add, or point the mouse at the target and press F7.",
                                 };
     QTest::newRow("Chinese") << Language::Chinese
                              << QStringList{

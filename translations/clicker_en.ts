@@ -4,36 +4,40 @@
 <context>
     <name>ActivityState</name>
     <message>
-        <source>正在录制，不能启动：请先结束录制（F6）。</source>
-        <translation>Recording, so no start: end the recording first (F6).</translation>
-    </message>
-    <message>
         <source>正在取点，不能启动：请先按 Esc 结束取点。</source>
         <translation>Picking spots, cannot start: end picking with Esc first.</translation>
-    </message>
-    <message>
-        <source>正在点击，不能录制：请先停止（F8）。</source>
-        <translation>Clicking, so no recording: stop first (F8).</translation>
-    </message>
-    <message>
-        <source>正在请求点击权限，不能录制：请先停止（F8）。</source>
-        <translation>Asking for permission to click, so no recording: stop first (F8).</translation>
     </message>
     <message>
         <source>正在取点，不能录制：请先按 Esc 结束取点。</source>
         <translation>Picking spots, so no recording: end picking with Esc first.</translation>
     </message>
     <message>
-        <source>正在点击，不能取点：请先停止（F8）。</source>
-        <translation>Clicking, cannot pick spots: stop first (F8).</translation>
+        <source>正在录制，不能启动：请先结束录制%1。</source>
+        <translation>Recording, so no start: end the recording first%1.</translation>
     </message>
     <message>
-        <source>正在请求点击权限，不能取点：请先停止（F8）。</source>
-        <translation>Asking for permission to click, cannot pick spots: stop first (F8).</translation>
+        <source>正在点击，不能录制：请先停止%1。</source>
+        <translation>Clicking, so no recording: stop first%1.</translation>
     </message>
     <message>
-        <source>正在录制，不能取点：请先结束录制（F6）。</source>
-        <translation>Recording, cannot pick spots: end the recording first (F6).</translation>
+        <source>正在请求点击权限，不能录制：请先停止%1。</source>
+        <translation>Asking for permission to click, so no recording: stop first%1.</translation>
+    </message>
+    <message>
+        <source>正在点击，不能取点：请先停止%1。</source>
+        <translation>Clicking, cannot pick spots: stop first%1.</translation>
+    </message>
+    <message>
+        <source>正在请求点击权限，不能取点：请先停止%1。</source>
+        <translation>Asking for permission to click, cannot pick spots: stop first%1.</translation>
+    </message>
+    <message>
+        <source>正在录制，不能取点：请先结束录制%1。</source>
+        <translation>Recording, cannot pick spots: end the recording first%1.</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
     </message>
 </context>
 <context>
@@ -730,20 +734,12 @@ Hotkeys not available: </translation>
         <translation>Cannot record: </translation>
     </message>
     <message>
-        <source>无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，或把鼠标移到目标上按 F7。</source>
-        <translation>Cannot record clicks: %1. Add the points one by one: enter a position and press Add, or point the mouse at the target and press F7.</translation>
-    </message>
-    <message>
         <source>停止录制 (%1)</source>
         <translation>Stop recording (%1)</translation>
     </message>
     <message>
         <source>%1 - 正在录制 (%2)</source>
         <translation>%1 - Recording (%2)</translation>
-    </message>
-    <message>
-        <source>正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；在本窗口中的点击不录制。</source>
-        <translation>Recording: %1 clicks so far. F6, Stop or F8 ends it; clicks in this window are not recorded.</translation>
     </message>
     <message>
         <source>Widget</source>
@@ -801,6 +797,34 @@ Hotkeys not available: </translation>
     <message>
         <source>选择在任何窗口中都可用的键：开始/停止、停止、取当前位置、录制</source>
         <translation>Choose the keys that work whichever window has the focus: Start/Stop, Stop, Capture, Record</translation>
+    </message>
+    <message>
+        <source>无法录制点击：%1。请逐个添加点：输入坐标后按“添加”。</source>
+        <translation>Cannot record clicks: %1. Add the points one by one: enter a position and press Add.</translation>
+    </message>
+    <message>
+        <source>无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，或把鼠标移到目标上按 %2。</source>
+        <translation>Cannot record clicks: %1. Add the points one by one: enter a position and press Add, or point the mouse at the target and press %2.</translation>
+    </message>
+    <message>
+        <source>正在录制：已录下 %1 次点击。%2；在本窗口中的点击不录制。</source>
+        <translation>Recording: %1 clicks so far. %2; clicks in this window are not recorded.</translation>
+    </message>
+    <message>
+        <source>按 %1、停止或 %2 结束</source>
+        <translation>%1, Stop or %2 ends it</translation>
+    </message>
+    <message>
+        <source>按 %1 或停止结束</source>
+        <translation>%1 or Stop ends it</translation>
+    </message>
+    <message>
+        <source>按停止或 %1 结束</source>
+        <translation>Stop or %1 ends it</translation>
+    </message>
+    <message>
+        <source>按停止结束</source>
+        <translation>Stop ends it</translation>
     </message>
 </context>
 </TS>

@@ -231,6 +231,9 @@ void Widget::hotkeyPressed(Hotkey key)
 void Widget::showHotkeys(const QList<HotkeyAvailability> &hotkeys)
 {
     hotkeysShown = hotkeys;
+    activity->nameKeys(hotkeys);
+    if (recorder->isRecording())
+        showRecordingState();
     HotkeyHints::show({ui->pushButton_6, ui->pushButton_7, ui->pushButton_4, ui->pushButton_record},
                       hotkeys, positionOnlyOverWindow);
 }
@@ -412,9 +415,11 @@ void Widget::startRecording()
     QString why;
     if (!recorder->start(session.desktop(), why)) {
         ui->pushButton_record->setToolTip(tr("无法录制：") + why);
-        tell(tr("无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，"
-                "或把鼠标移到目标上按 F7。")
-                 .arg(why));
+        const QString capture = workingKey(hotkeysShown, Hotkey::CapturePointer);
+        tell(capture.isEmpty() ? tr("无法录制点击：%1。请逐个添加点：输入坐标后按“添加”。").arg(why)
+                               : tr("无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，"
+                                    "或把鼠标移到目标上按 %2。")
+                                     .arg(why, capture));
         return;
     }
     activity->begin(Activity::Recording);
@@ -439,9 +444,9 @@ void Widget::showRecordingState()
         ui->pushButton_record->setText(tr("停止录制 (%1)").arg(count));
         // The title shows in the task bar, where the user looks while clicking elsewhere.
         setWindowTitle(tr("%1 - 正在录制 (%2)").arg(title()).arg(count));
-        tell(tr("正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；"
-                "在本窗口中的点击不录制。")
-                 .arg(count));
+        tell(tr("正在录制：已录下 %1 次点击。%2；在本窗口中的点击不录制。")
+                 .arg(count)
+                 .arg(recordingEnds()));
     } else {
         ui->pushButton_record->setText(tr("录制"));
         setWindowTitle(title());
@@ -456,6 +461,20 @@ void Widget::showTrayState()
     if (!ui->label_remaining->text().isEmpty())
         progress += QLatin1Char('\n') + ui->label_remaining->text();
     tray->show(activity->current(), progress);
+}
+
+// What ends the recording: the Stop button, and the Record and Stop keys where they work.
+QString Widget::recordingEnds() const
+{
+    const QString record = workingKey(hotkeysShown, Hotkey::Record);
+    const QString stop = workingKey(hotkeysShown, Hotkey::StopRuns);
+    if (!record.isEmpty() && !stop.isEmpty())
+        return tr("按 %1、停止或 %2 结束").arg(record, stop);
+    if (!record.isEmpty())
+        return tr("按 %1 或停止结束").arg(record);
+    if (!stop.isEmpty())
+        return tr("按停止或 %1 结束").arg(stop);
+    return tr("按停止结束");
 }
 
 void Widget::tell(const QString &text)

@@ -115,6 +115,7 @@ private:
     void startRecording();
     void stopRecording();
     void showRecordingState();
+    QString recordingEnds() const;
     void tell(const QString &text);
     void showRemaining();
     void pick(PickOverlay::Picks picks);
@@ -141,6 +142,7 @@ private:
     QPointer<PickOverlay> pickOverlay;    // while the user picks spots
     HotkeyBinder *hotkeyBinder = nullptr; // where the program binds its hotkeys itself
     TrayIcon *tray;                       // in the desktop's tray, where it has one
-    // What showHotkeys() was told last, for the keys dialog where the desktop binds them.
+    // What showHotkeys() was told last: the keys the window's texts name, and the keys dialog
+    // shows where the desktop binds them.
     QList<HotkeyAvailability> hotkeysShown;
 };
