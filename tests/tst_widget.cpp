@@ -815,8 +815,7 @@ void TestWidget::runWithoutAnEndWakesNothing()
     QTest::qWait(1100); // the count-down of a run with an end ticks four times a second
     QCOMPARE(ticks.take(), 0);
     rig.button("pushButton_7")->click();
-    // Cleared once the run's thread has ended, which a loaded machine may take a moment to do.
-    QTRY_COMPARE(rig.child<QLabel>("label_remaining")->text(), QString());
+    QCOMPARE(rig.child<QLabel>("label_remaining")->text(), QString());
 }
 
 void TestWidget::remainingText_data()

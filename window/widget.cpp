@@ -517,12 +517,11 @@ RunOptions Widget::runOptions() const
 // What is left of the latest run, until no run is going.
 void Widget::showRemaining()
 {
-    const ClickRunner &runner = session.runner();
-    const std::optional<RunRemaining> remaining = runner.remaining();
+    const std::optional<RunRemaining> remaining = session.runner().remaining();
     ui->label_remaining->setText(remainingText(remaining));
-    // Looks again while there is something to count down, or runs still to end after a Stop; a
-    // run without an end that goes on keeps its text until the Stop, which calls this again.
-    if (remaining && (remaining->rounds || remaining->time || !runner.clicking()))
+    // Looks again while there is something to count down; a run without an end keeps its text
+    // until the Stop, which calls this again.
+    if (remaining && (remaining->rounds || remaining->time))
         remainingTimer->start();
     else
         remainingTimer->stop();
