@@ -48,7 +48,14 @@ KeysDialog::KeysDialog(const QList<HotkeyAvailability> &desktopKeys, QWidget *pa
     }
 }
 
-KeysDialog::~KeysDialog() = default;
+KeysDialog::~KeysDialog()
+{
+    // Hiding the dialog, which the base class does after this, takes the focus from an editor,
+    // which then says it has finished: nothing may be bound from a dialog half gone, nor through
+    // a binder that may have gone before it.
+    for (const Row &row : rows)
+        row.edit->disconnect(this);
+}
 
 void KeysDialog::setUpRows()
 {
