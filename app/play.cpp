@@ -74,7 +74,7 @@ int play(const QString &path, const RunOptions &options)
                      static_cast<long long>(first.number), qPrintable(first.text));
         return 1;
     }
-    const QList<ClickPoint> &points = contents->points;
+    const QVector<ClickPoint> &points = contents->points;
     if (points.isEmpty()) {
         std::fprintf(stderr, "clicker: %s has no points\n",
                      qPrintable(QDir::toNativeSeparators(path)));

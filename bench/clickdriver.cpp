@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
     }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QString error;
-    const std::optional<QList<ClickPoint>> points = PointFile::read(arguments[1], screen, &error);
+    const std::optional<QVector<ClickPoint>> points = PointFile::read(arguments[1], screen, &error);
     if (!points) {
         std::fprintf(stderr, "clickdriver: %s\n", qPrintable(error));
         return 1;

@@ -24,12 +24,13 @@ scripts/install-deps.sh
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target clicker clickdriver filedriver xtestlimit barewindow baretable \
-    clickobserver >/dev/null
+    windowshown clickobserver >/dev/null
 driver=$(pwd)/$build/bench/clickdriver
 filedriver=$build/bench/filedriver
 limit=$build/bench/xtestlimit
 barewindow=$(pwd)/$build/bench/barewindow
 baretable=$build/bench/baretable
+windowshown=$build/bench/windowshown
 observer=$build/tests/clickobserver
 program=$(pwd)/$build/app/clicker
 
@@ -224,16 +225,20 @@ wait "$clicker" 2>/dev/null || true
 clicker=""
 
 echo | tee -a "$results"
-echo "## Start-up: process start to the window shown, and memory at rest 2 s later, beside an empty window of the same size started in turn with it, seen with the same polling (medians of $runs runs; goal: start-up at most 1.1 x the empty window's)" | tee -a "$results"
+echo "## Start-up: process start to the window shown, and memory at rest 2 s later, beside an empty window of the same size and that window with one label of the program's text, started in turn with it, each seen mapped by the same X client (medians of $runs runs; goal: start-up at most 1.1 x the empty window's)" | tee -a "$results"
 header "window" "start to window (ms)" "resident memory at rest (MB)" "start-up ÷ floor's" "memory ÷ floor's" "goal"
 started_window() { # COMMAND...: starts it, waits for a window named $title; prints "ms MB"
     local started shown
+    # One client told of the map by the server: nothing polls while the window starts.
+    "$windowshown" "$title" >"$work/shown" &
+    watcher=$!
+    until grep -q ready "$work/shown"; do sleep 0.005; done
     started=$(date +%s%N)
     (cd "$work/cwd" && exec "$@" >/dev/null 2>&1) &
     clicker=$!
-    # Polled every 5 ms: xdotool's own --sync waits half a second between looks.
-    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
-    shown=$(date +%s%N)
+    wait "$watcher"
+    watcher=""
+    shown=$(tail -n 1 "$work/shown")
     sleep 2
     echo "$(((shown - started) / 1000000)) $(awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$clicker/status")"
     kill "$clicker"
@@ -252,17 +257,25 @@ for _ in $(seq "$runs"); do
     title=鼠标连点器 started_window "$program" --lang zh >>"$work/startups-program"
     title="empty window" started_window env QT_XCB_GL_INTEGRATION=none "$barewindow" "empty window" \
         "$width" "$height" >>"$work/startups-floor"
+    title="window with text" started_window env QT_XCB_GL_INTEGRATION=none "$barewindow" \
+        "window with text" "$width" "$height" "鼠标连点器：点击列表" >>"$work/startups-text"
 done
 floor_startup=$(cut -d' ' -f1 "$work/startups-floor" | median)
 floor_resident=$(cut -d' ' -f2 "$work/startups-floor" | median)
-for window in program floor; do
+for window in program floor text; do
     startup=$(cut -d' ' -f1 "$work/startups-$window" | median)
     resident=$(cut -d' ' -f2 "$work/startups-$window" | median)
     share=$(ratio "$startup" "$floor_startup")
     goal=""
-    [ "$window" = program ] && goal=$(verdict "$share <= 1.1")
-    row "$([ "$window" = program ] && echo "program" || echo "empty window (bench/barewindow)")" \
-        "$startup" "$resident" "$share" "$(ratio "$resident" "$floor_resident")" "$goal"
+    case $window in
+    program)
+        label="program"
+        goal=$(verdict "$share <= 1.1")
+        ;;
+    floor) label="empty window (bench/barewindow)" ;;
+    text) label="the same window with one label of the program's text" ;;
+    esac
+    row "$label" "$startup" "$resident" "$share" "$(ratio "$resident" "$floor_resident")" "$goal"
 done
 
 echo | tee -a "$results"

@@ -91,7 +91,7 @@ PointFile::Contents contentsOf(const QString &text, const QRect &screen)
 
 namespace PointFile {
 
-void writePoints(QTextStream &out, const QList<ClickPoint> &points)
+void writePoints(QTextStream &out, const QVector<ClickPoint> &points)
 {
     for (const ClickPoint &point : points) {
         out << point.x << ',' << point.y << ',' << point.ms << ',';
@@ -106,7 +106,7 @@ void writePoints(QTextStream &out, const QList<ClickPoint> &points)
     }
 }
 
-bool write(const QString &path, const QList<ClickPoint> &points, QString *error)
+bool write(const QString &path, const QVector<ClickPoint> &points, QString *error)
 {
     return writeAtomically(
         path,
@@ -148,7 +148,7 @@ std::optional<Contents> readContents(const QString &path, const QRect &screen, Q
     return contentsOf(text, screen);
 }
 
-std::optional<QList<ClickPoint>> read(const QString &path, const QRect &screen, QString *error)
+std::optional<QVector<ClickPoint>> read(const QString &path, const QRect &screen, QString *error)
 {
     std::optional<Contents> contents = readContents(path, screen, error);
     if (!contents)

@@ -16,9 +16,9 @@ class QTextStream;
 // coordinates are not stored; reading scales them again.
 namespace PointFile {
 
-void writePoints(QTextStream &out, const QList<ClickPoint> &points);
+void writePoints(QTextStream &out, const QVector<ClickPoint> &points);
 // Replaces the file at `path` with `points` in one step: a failed write leaves what was there.
-bool write(const QString &path, const QList<ClickPoint> &points, QString *error);
+bool write(const QString &path, const QVector<ClickPoint> &points, QString *error);
 
 // A line of a file, numbered from 1.
 struct Line
@@ -31,7 +31,7 @@ struct Line
 // reads as 0, missing fields as empty text, and fields after the fourth are ignored.
 struct Contents
 {
-    QList<ClickPoint> points;
+    QVector<ClickPoint> points;
     // The texts of x, y and delay as the file has them (a missing one is null), for each point
     // that one of them only reads as 0; by the point's place in `points`. None when the file is
     // not a point file.
@@ -56,7 +56,7 @@ Contents parse(const QByteArray &bytes, const QRect &screen,
 std::optional<Contents> readContents(const QString &path, const QRect &screen, QString *error,
                                      const TextLocale &locale = TextLocale::system());
 // The file's points.
-std::optional<QList<ClickPoint>> read(const QString &path, const QRect &screen, QString *error);
+std::optional<QVector<ClickPoint>> read(const QString &path, const QRect &screen, QString *error);
 
 // The file a list saved under `name` goes to: `name` with ".txt" added, unless its file name has
 // a suffix already or names a file that exists.

@@ -33,7 +33,7 @@ void PointList::append(const ClickPoint &point)
     changed();
 }
 
-void PointList::append(const QList<ClickPoint> &points)
+void PointList::append(const QVector<ClickPoint> &points)
 {
     {
         std::lock_guard lock(mutex);
@@ -42,7 +42,7 @@ void PointList::append(const QList<ClickPoint> &points)
     changed();
 }
 
-bool PointList::insert(const QList<int> &rows, const QList<ClickPoint> &points)
+bool PointList::insert(const QList<int> &rows, const QVector<ClickPoint> &points)
 {
     {
         std::lock_guard lock(mutex);
@@ -54,7 +54,7 @@ bool PointList::insert(const QList<int> &rows, const QList<ClickPoint> &points)
             // All at the end (Add, Import): nothing before them moves, and no cursor either.
             list.append(points);
         } else {
-            QList<ClickPoint> merged;
+            QVector<ClickPoint> merged;
             merged.reserve(total);
             int inserted = 0;
             int kept = 0;
@@ -89,7 +89,7 @@ bool PointList::remove(const QList<int> &rows)
         if (rows.size() == list.size()) { // every row (Clear)
             list.clear();
         } else {
-            QList<ClickPoint> kept;
+            QVector<ClickPoint> kept;
             kept.reserve(list.size() - rows.size());
             int removed = 0;
             for (int row = 0; row < list.size(); ++row) {
@@ -124,7 +124,7 @@ bool PointList::reorder(const QVector<int> &order)
                 return false;
             newRow[from] = row;
         }
-        QList<ClickPoint> reordered;
+        QVector<ClickPoint> reordered;
         reordered.reserve(list.size());
         for (const int from : order)
             reordered.append(list.at(from));
@@ -173,7 +173,7 @@ std::optional<ClickPoint> PointList::at(int row) const
     return copyAt(row);
 }
 
-QList<ClickPoint> PointList::points() const
+QVector<ClickPoint> PointList::points() const
 {
     std::lock_guard lock(mutex);
     return list;

@@ -36,10 +36,10 @@ public:
     };
 
     void append(const ClickPoint &point);
-    void append(const QList<ClickPoint> &points);
+    void append(const QVector<ClickPoint> &points);
     // Inserts `points` so that each ends up at the row of the same place in `rows`, which are
     // ascending; false (and no change) when they do not fit the list.
-    bool insert(const QList<int> &rows, const QList<ClickPoint> &points);
+    bool insert(const QList<int> &rows, const QVector<ClickPoint> &points);
     // Removes the points at `rows`, which are ascending; false (and no change) when one of them
     // is not in the list.
     bool remove(const QList<int> &rows);
@@ -54,7 +54,7 @@ public:
     // A copy of the point at `row` that shares nothing with the list, or nothing when the list
     // is shorter.
     std::optional<ClickPoint> at(int row) const;
-    QList<ClickPoint> points() const;
+    QVector<ClickPoint> points() const;
 
     // Moves `cursor` to the next row and gives a copy of its point, as at(); `lastRow`, when
     // given, tells whether that row is the list's last. At the end of the list there is
@@ -71,7 +71,7 @@ private:
     std::optional<ClickPoint> copyAt(int row) const;
 
     mutable std::mutex mutex;
-    QList<ClickPoint> list;
+    QVector<ClickPoint> list;
     std::vector<Cursor *> cursors;
     std::function<void()> listener;
 };

@@ -35,7 +35,7 @@ bool Recorder::start(const DesktopLayout &desktop, QString &why)
     return true;
 }
 
-QList<ClickPoint> Recorder::stop(const QString &note, const QRect &screen)
+QVector<ClickPoint> Recorder::stop(const QString &note, const QRect &screen)
 {
     if (!recording)
         return {};
@@ -43,7 +43,7 @@ QList<ClickPoint> Recorder::stop(const QString &note, const QRect &screen)
     recorder.reset();
     // Those made before the end that had not come through yet.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    const QList<ClickPoint> points = recording->points(ended, note, screen);
+    const QVector<ClickPoint> points = recording->points(ended, note, screen);
     recording.reset();
     return points;
 }

@@ -47,7 +47,7 @@ public:
     bool start(const DesktopLayout &desktop, QString &why);
     // Ends watching and gives the points of the presses made until now, the last waiting until
     // now, with `note`.
-    QList<ClickPoint> stop(const QString &note, const QRect &screen);
+    QVector<ClickPoint> stop(const QString &note, const QRect &screen);
 
 signals:
     void counted(int count); // a press was recorded

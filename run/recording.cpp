@@ -25,10 +25,10 @@ void Recording::add(const RecordedPress &press, Clock::time_point received)
     presses.append({desktopPosition(press), press.time, received});
 }
 
-QList<ClickPoint> Recording::points(Clock::time_point ended, const QString &note,
-                                    const QRect &screen) const
+QVector<ClickPoint> Recording::points(Clock::time_point ended, const QString &note,
+                                      const QRect &screen) const
 {
-    QList<ClickPoint> points;
+    QVector<ClickPoint> points;
     for (int i = 0; i < presses.size(); ++i) {
         const Press &press = presses.at(i);
         ClickPoint point;

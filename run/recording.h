@@ -30,8 +30,8 @@ public:
     // The points of the presses so far, with `note`, for a recording that ended at `ended`.
     // The gaps between presses come from the system's event times; the last point's wait, which
     // has no press to end it, from the time the last press was received.
-    QList<ClickPoint> points(Clock::time_point ended, const QString &note,
-                             const QRect &screen) const;
+    QVector<ClickPoint> points(Clock::time_point ended, const QString &note,
+                               const QRect &screen) const;
 
 private:
     struct Press

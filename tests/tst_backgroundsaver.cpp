@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QList<ClickPoint> listNamed(const QString &name)
+QVector<ClickPoint> listNamed(const QString &name)
 {
     return {point(1, 2, 3, name)};
 }
@@ -24,7 +24,7 @@ class Saves
 public:
     BackgroundSaver::Save save()
     {
-        return [this](const QList<ClickPoint> &list) {
+        return [this](const QVector<ClickPoint> &list) {
             const QString name = list.first().note;
             std::unique_lock lock(mutex);
             saved.append(name);

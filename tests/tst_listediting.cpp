@@ -609,7 +609,7 @@ void TestListEditing::contextMenuOffersTheActionsWithTheirKeys()
 
 void TestListEditing::clearOfTenThousandUndoesInOneStep()
 {
-    QList<ClickPoint> many;
+    QVector<ClickPoint> many;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     for (int i = 0; i < 10000; ++i)
         many.append(ClickPoint::fromTexts(QString::number(i % 800), QString::number(i % 600),

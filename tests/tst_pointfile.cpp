@@ -313,7 +313,7 @@ void TestPointFile::notesOfEverySystem()
     QFETCH(QString, expected);
     const PointFile::Contents contents =
         PointFile::parse(bytes, testScreen, TextLocale{encoding, languages});
-    QCOMPARE(contents.points, QList<ClickPoint>{point(10, 20, 30, expected)});
+    QCOMPARE(contents.points, QVector<ClickPoint>{point(10, 20, 30, expected)});
 }
 
 // What the system's locale says is what reading goes by: here a Latin-1 locale, made for the
@@ -331,20 +331,20 @@ void TestPointFile::theSystemsLocaleGivesItsEncoding()
     const LocaleFromEnvironment latin1(QFile::encodeName(locales.path()), "C.ISO-8859-1");
     QCOMPARE(TextLocale::system().encoding, QByteArray("ISO-8859-1"));
     QString error;
-    const std::optional<QList<ClickPoint>> points = PointFile::read(path, testScreen, &error);
+    const std::optional<QVector<ClickPoint>> points = PointFile::read(path, testScreen, &error);
     QVERIFY2(points, qPrintable(error));
-    QCOMPARE(*points, QList<ClickPoint>{point(10, 20, 30, "café")});
+    QCOMPARE(*points, QVector<ClickPoint>{point(10, 20, 30, "café")});
 }
 
 void TestPointFile::roundTrip()
 {
-    const QList<ClickPoint> points = {point(0, 0, 0, ""), point(1919, 1079, 250, "右下角"),
-                                      point(-5, 40000, -1, "note with spaces "),
-                                      point(500, 500, 5000, "无")};
+    const QVector<ClickPoint> points = {point(0, 0, 0, ""), point(1919, 1079, 250, "右下角"),
+                                        point(-5, 40000, -1, "note with spaces "),
+                                        point(500, 500, 5000, "无")};
     const QString path = dir.filePath("roundtrip.txt");
     QString error;
     QVERIFY(PointFile::write(path, points, &error));
-    const std::optional<QList<ClickPoint>> back = PointFile::read(path, testScreen, &error);
+    const std::optional<QVector<ClickPoint>> back = PointFile::read(path, testScreen, &error);
     QVERIFY2(back, qPrintable(error));
     QCOMPARE(*back, points);
 }
@@ -365,7 +365,7 @@ void TestPointFile::emptyListAndEmptyFile()
     QVERIFY(PointFile::write(path, {}, &error));
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(contents(path), QByteArray());
-    const std::optional<QList<ClickPoint>> points = PointFile::read(path, testScreen, &error);
+    const std::optional<QVector<ClickPoint>> points = PointFile::read(path, testScreen, &error);
     QVERIFY(points && points->isEmpty());
 }
 
@@ -409,7 +409,7 @@ void TestPointFile::aFullDiskIsReportedInTheSystemsWords()
     QTemporaryDir here;
     const QString path = here.filePath("list.txt");
     putContents(path, "1,2,3,old\n");
-    QList<ClickPoint> points;
+    QVector<ClickPoint> points;
     for (int i = 0; i < 10000; ++i)
         points.append(point(i, i, i, "note"));
 
@@ -513,7 +513,7 @@ void TestPointFile::badInputNeverCrashes()
     const QString path = dir.filePath("bad.txt");
     putContents(path, bytes);
     QString error;
-    const std::optional<QList<ClickPoint>> points = PointFile::read(path, testScreen, &error);
+    const std::optional<QVector<ClickPoint>> points = PointFile::read(path, testScreen, &error);
     QVERIFY2(points, qPrintable(error));
     for (const ClickPoint &p : *points)
         QCOMPARE(p.absX, AbsoluteScale::fromPixel(p.x, testScreen.width()));
@@ -524,7 +524,7 @@ void TestPointFile::aFiftyMegabyteLine()
     const QString path = dir.filePath("long-line.txt");
     putContents(path, QByteArray(50 * 1024 * 1024, '7') + ",1,2,note\n3,4,5,next\n");
     QString error;
-    const std::optional<QList<ClickPoint>> points = PointFile::read(path, testScreen, &error);
+    const std::optional<QVector<ClickPoint>> points = PointFile::read(path, testScreen, &error);
     QVERIFY2(points, qPrintable(error));
     QCOMPARE(points->size(), 2);
     QCOMPARE(points->at(0).x, 0);

@@ -15,9 +15,9 @@ ClickPoint point(QChar note)
     return p;
 }
 
-QList<ClickPoint> points(const QString &notes)
+QVector<ClickPoint> points(const QString &notes)
 {
-    QList<ClickPoint> result;
+    QVector<ClickPoint> result;
     for (const QChar note : notes)
         result.append(point(note));
     return result;
@@ -217,7 +217,7 @@ void TestPointList::rowOrder()
     PointList list;
     list.append(points(before));
     if (how == "copy") {
-        QList<ClickPoint> copies;
+        QVector<ClickPoint> copies;
         for (const int row : rows)
             copies.append(*list.at(row));
         QVERIFY(list.insert(RowOrder::copiesBelow(rows), copies));

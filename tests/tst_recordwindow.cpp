@@ -93,7 +93,7 @@ struct RecordRig
     // Where the Record button is on the desktop.
     QPoint onRecordButton() const { return record()->mapToGlobal(record()->rect().center()); }
 
-    QList<ClickPoint> points() const
+    QVector<ClickPoint> points() const
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("points.txt");
@@ -185,11 +185,11 @@ void TestRecordWindow::outsideClicksBecomePointsInOneUndoableChange()
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(rig.table()->rowCount(), 3);
 
-    const QList<ClickPoint> points = rig.points();
+    const QVector<ClickPoint> points = rig.points();
     QCOMPARE(points.size(), 3);
     QCOMPARE(points.mid(0, 2),
-             (QList<ClickPoint>{point(rig.outside(0).x(), rig.outside(0).y(), 50, "录"),
-                                point(rig.outside(50).x(), rig.outside(50).y(), 400, "录")}));
+             (QVector<ClickPoint>{point(rig.outside(0).x(), rig.outside(0).y(), 50, "录"),
+                                  point(rig.outside(50).x(), rig.outside(50).y(), 400, "录")}));
     QCOMPARE(QPoint(points[2].x, points[2].y), rig.outside(100));
     // The last point waits from its press to the end of the recording.
     QVERIFY2(points[2].ms >= atLeast - 1 && points[2].ms <= atMost + 1,
@@ -233,7 +233,7 @@ void TestRecordWindow::everyWayToEndKeepsTheRecording()
         rig.window->hotkeyPressed(Hotkey::StopRuns);
     QVERIFY(!rig.recorders.live || how == "closing the window");
 
-    QList<ClickPoint> points;
+    QVector<ClickPoint> points;
     if (how == "closing the window") {
         rig.window.reset();
         QVERIFY(!rig.recorders.live);

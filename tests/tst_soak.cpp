@@ -182,7 +182,7 @@ private:
     void observeEdit();
     bool editorOpen() const;
     void applyEdit(const PendingEdit &edit);
-    void expectFile(const QString &path, const QList<ClickPoint> &points);
+    void expectFile(const QString &path, const QVector<ClickPoint> &points);
     void typeInto(QWidget *widget, const QString &text);
     QString randomText();
     int below(int bound) { return int(random() % std::uint64_t(bound)); }
@@ -203,7 +203,7 @@ private:
     CountingMouse mouse;
     std::unique_ptr<QTemporaryDir> workDir; // the working directory, for the exit file
     std::optional<Widget> window;
-    QList<ClickPoint> model; // what the list must hold
+    QVector<ClickPoint> model; // what the list must hold
     std::optional<PendingEdit> pending;
     bool stopped = true;
     int clicksAtStop = 0;
@@ -417,7 +417,7 @@ void TestSoak::idle()
 
 // The file holds exactly what writing `points` gives, and reading it back gives `points` again,
 // except that a note ends at its first comma and its line breaks are spaces.
-void TestSoak::expectFile(const QString &path, const QList<ClickPoint> &points)
+void TestSoak::expectFile(const QString &path, const QVector<ClickPoint> &points)
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path + context()));
@@ -430,7 +430,7 @@ void TestSoak::expectFile(const QString &path, const QList<ClickPoint> &points)
     QVERIFY2(written == referenceFile.readAll(),
              qPrintable(QStringLiteral("%1 is not the list").arg(path) + context()));
 
-    const QList<ClickPoint> back = PointFile::read(path, screen, &error).value();
+    const QVector<ClickPoint> back = PointFile::read(path, screen, &error).value();
     QVERIFY2(back.size() == points.size(),
              qPrintable(QStringLiteral("%1 holds %2 points, read back %3")
                             .arg(path)
@@ -455,7 +455,7 @@ void TestSoak::expectFile(const QString &path, const QList<ClickPoint> &points)
 void TestSoak::check()
 {
     observeEdit();
-    const QList<ClickPoint> list = window->points();
+    const QVector<ClickPoint> list = window->points();
     QTableWidget *cells = table();
     QVERIFY2(
         cells->rowCount() == list.size(),

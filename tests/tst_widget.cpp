@@ -85,7 +85,7 @@ struct Rig
     }
 
     // What a point file holds, which is what the window's list holds.
-    QList<ClickPoint> points() const
+    QVector<ClickPoint> points() const
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("points.txt");
@@ -304,7 +304,7 @@ void TestWidget::addAppendsTheEnteredPoint()
     QCOMPARE(rig.rowTexts(1), typed);
     if (typed[3].contains(','))
         return; // a comma in a note does not survive a point file
-    QCOMPARE(rig.points(), (QList<ClickPoint>{expected, expected}));
+    QCOMPARE(rig.points(), (QVector<ClickPoint>{expected, expected}));
 }
 
 void TestWidget::clearThenAddStartsAtRowZero()
@@ -314,11 +314,11 @@ void TestWidget::clearThenAddStartsAtRowZero()
     rig.addPoint("4", "5", "6", "b");
     rig.press("pushButton_5");
     QCOMPARE(rig.table()->rowCount(), 0);
-    QCOMPARE(rig.points(), QList<ClickPoint>{});
+    QCOMPARE(rig.points(), QVector<ClickPoint>{});
     QCOMPARE(rig.field("lineEdit_addBacks")->text(), QStringLiteral("b"));
     rig.addPoint("7", "8", "9", "c");
     QCOMPARE(rig.rowTexts(0), (QStringList{"7", "8", "9", "c"}));
-    QCOMPARE(rig.points(), QList<ClickPoint>{point(7, 8, 9, "c")});
+    QCOMPARE(rig.points(), QVector<ClickPoint>{point(7, 8, 9, "c")});
 }
 
 void TestWidget::editCommittedByClickingAnotherCellChangesTheEditedPoint_data()
@@ -355,7 +355,7 @@ void TestWidget::editCommittedByClickingAnotherCellChangesTheEditedPoint()
     QTest::mouseClick(cells, Qt::LeftButton, {}, cellCentre(points, 1, (column + 1) % 4));
 
     QCOMPARE(points->item(0, column)->text(), typed);
-    QCOMPARE(rig.points(), (QList<ClickPoint>{expected, point(4, 5, 6, "b")}));
+    QCOMPARE(rig.points(), (QVector<ClickPoint>{expected, point(4, 5, 6, "b")}));
 }
 
 // The table can report a changed item that is not the current one; the change belongs to the
@@ -367,7 +367,7 @@ void TestWidget::changeReportedForAnotherCellGoesToThatCell()
     rig.addPoint("4", "5", "6", "b");
     rig.table()->setCurrentCell(1, 0);
     rig.table()->item(0, 2)->setText("250");
-    QCOMPARE(rig.points(), (QList<ClickPoint>{point(1, 2, 250, "a"), point(4, 5, 6, "b")}));
+    QCOMPARE(rig.points(), (QVector<ClickPoint>{point(1, 2, 250, "a"), point(4, 5, 6, "b")}));
 }
 
 void TestWidget::addingARowIsNotAnEdit()
@@ -382,7 +382,7 @@ void TestWidget::addingARowIsNotAnEdit()
     QVERIFY(PointFile::write(file, {point(7, 8, 9, "c")}, &error));
     QVERIFY(rig.window->importPoints(file));
     QCOMPARE(rig.points(),
-             (QList<ClickPoint>{point(1, 2, 3, "a"), point(4, 5, 6, "b"), point(7, 8, 9, "c")}));
+             (QVector<ClickPoint>{point(1, 2, 3, "a"), point(4, 5, 6, "b"), point(7, 8, 9, "c")}));
 }
 
 void TestWidget::readOutFollowsThePointer()
@@ -452,7 +452,7 @@ void TestWidget::hotkeysCaptureThePointerAndStopRuns()
     QCOMPARE(rig.field("lineEdit_addX")->text(), QStringLiteral("321"));
     QCOMPARE(rig.field("lineEdit_addY")->text(), QStringLiteral("123"));
     QCOMPARE(rig.rowTexts(0), (QStringList{"321", "123", "20", "n"}));
-    QCOMPARE(rig.points(), QList<ClickPoint>{point(321, 123, 20, "n")});
+    QCOMPARE(rig.points(), QVector<ClickPoint>{point(321, 123, 20, "n")});
 
     rig.press("pushButton_6");
     QTRY_VERIFY(rig.mouse.clickCount() >= 2);
@@ -527,7 +527,7 @@ void TestWidget::importAppendsConvertedNumbers()
     QCOMPARE(rig.table()->rowCount(), 2);
     QCOMPARE(rig.rowTexts(0), (QStringList{"12", "5", "0", "a"}));
     QCOMPARE(rig.rowTexts(1), (QStringList{"12", "5", "0", "a"}));
-    QCOMPARE(rig.points(), (QList<ClickPoint>{point(12, 5, 0, "a"), point(12, 5, 0, "a")}));
+    QCOMPARE(rig.points(), (QVector<ClickPoint>{point(12, 5, 0, "a"), point(12, 5, 0, "a")}));
     QVERIFY(rig.window->importPoints(QStringLiteral(TESTDATA_DIR "/empty.txt")));
     QCOMPARE(rig.table()->rowCount(), 2);
 }

@@ -329,7 +329,7 @@ void TestWidgetFiles::importSaysWhichLinesHoldNoPoint_data()
     QTest::addColumn<bool>("imported");
     QTest::addColumn<QStringList>("said"); // parts of the one message; none: no message
     QTest::addColumn<QList<QStringList>>("rows");
-    QTest::addColumn<QList<ClickPoint>>("points");
+    QTest::addColumn<QVector<ClickPoint>>("points");
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const auto point = [&](int x, int y, int ms, const QString &note = QString()) {
         return ::point(x, y, ms, note, screen);
@@ -341,26 +341,26 @@ void TestWidgetFiles::importSaysWhichLinesHoldNoPoint_data()
         << QList<QStringList>{{"x", "y", "delay", "note"},
                               {"500", "300", "10", "a"},
                               {"500.5", "300", "10", "typo"}}
-        << QList<ClickPoint>{point(0, 0, 0, "note"), point(500, 300, 10, "a"),
-                             point(0, 300, 10, "typo")};
+        << QVector<ClickPoint>{point(0, 0, 0, "note"), point(500, 300, 10, "a"),
+                               point(0, 300, 10, "typo")};
     QTest::newRow("the first few of many")
         << QByteArray("1,2,3,a\nb1\nb2\nb3\nb4\nb5\nb6\nb7\n") << true
         << QStringList{"7 行", "第 2 行：b1", "第 6 行：b5", "还有 2 行"}
         << QList<QStringList>{{"1", "2", "3", "a"}, {"b1", "", "", ""}, {"b2", "", "", ""},
                               {"b3", "", "", ""},   {"b4", "", "", ""}, {"b5", "", "", ""},
                               {"b6", "", "", ""},   {"b7", "", "", ""}}
-        << QList<ClickPoint>{point(1, 2, 3, "a"), point(0, 0, 0), point(0, 0, 0), point(0, 0, 0),
-                             point(0, 0, 0),      point(0, 0, 0), point(0, 0, 0), point(0, 0, 0)};
+        << QVector<ClickPoint>{point(1, 2, 3, "a"), point(0, 0, 0), point(0, 0, 0), point(0, 0, 0),
+                               point(0, 0, 0),      point(0, 0, 0), point(0, 0, 0), point(0, 0, 0)};
     QTest::newRow("a short line shows its empty cells")
         << QByteArray("1,2,3,a\n7,8\n") << true << QStringList{"第 2 行：7,8"}
         << QList<QStringList>{{"1", "2", "3", "a"}, {"7", "8", "", ""}}
-        << QList<ClickPoint>{point(1, 2, 3, "a"), point(7, 8, 0)};
+        << QVector<ClickPoint>{point(1, 2, 3, "a"), point(7, 8, 0)};
     QTest::newRow("a log of one number a line")
         << QByteArray("5\n6\n7\n") << false << QStringList{"不是点文件"} << QList<QStringList>{}
-        << QList<ClickPoint>{};
+        << QVector<ClickPoint>{};
     QTest::newRow("a point file") << QByteArray(" 12 ,5,0,\n") << true << QStringList{}
                                   << QList<QStringList>{{"12", "5", "0", ""}}
-                                  << QList<ClickPoint>{point(12, 5, 0)};
+                                  << QVector<ClickPoint>{point(12, 5, 0)};
 }
 
 // The window's own points stay; what the file adds is shown as the file has it where that is
@@ -371,7 +371,7 @@ void TestWidgetFiles::importSaysWhichLinesHoldNoPoint()
     QFETCH(bool, imported);
     QFETCH(QStringList, said);
     QFETCH(QList<QStringList>, rows);
-    QFETCH(QList<ClickPoint>, points);
+    QFETCH(QVector<ClickPoint>, points);
     putContents(path("mixed.txt"), bytes);
     RecordingMouse mouse;
     Widget window(mouse);
@@ -389,7 +389,7 @@ void TestWidgetFiles::importSaysWhichLinesHoldNoPoint()
 
     QCOMPARE(::rows(window), (QList<QStringList>{{"7", "8", "9", "c"}} + rows));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(window.points(), (QList<ClickPoint>{point(7, 8, 9, "c", screen)} + points));
+    QCOMPARE(window.points(), (QVector<ClickPoint>{point(7, 8, 9, "c", screen)} + points));
 }
 
 void TestWidgetFiles::cellsThatOnlyReadAsZeroAreMarked_data()

@@ -15,7 +15,7 @@ BackgroundSaver::~BackgroundSaver()
     thread.join();
 }
 
-void BackgroundSaver::save(QList<ClickPoint> points)
+void BackgroundSaver::save(QVector<ClickPoint> points)
 {
     {
         std::lock_guard lock(mutex);
@@ -25,7 +25,7 @@ void BackgroundSaver::save(QList<ClickPoint> points)
     changed.notify_all();
 }
 
-SaveOutcome BackgroundSaver::saveAndWait(QList<ClickPoint> points)
+SaveOutcome BackgroundSaver::saveAndWait(QVector<ClickPoint> points)
 {
     std::unique_lock lock(mutex);
     waiting = std::move(points);
@@ -42,7 +42,7 @@ void BackgroundSaver::run()
         changed.wait(lock, [this] { return waiting || ending; });
         if (!waiting)
             return; // ending, and everything handed over is saved
-        const QList<ClickPoint> points = std::move(*waiting);
+        const QVector<ClickPoint> points = std::move(*waiting);
         waiting.reset();
         const std::uint64_t number = handed;
         const bool waitedFor = number == awaited;

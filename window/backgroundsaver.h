@@ -27,7 +27,7 @@ struct SaveOutcome
 class BackgroundSaver
 {
 public:
-    using Save = std::function<SaveOutcome(const QList<ClickPoint> &)>;
+    using Save = std::function<SaveOutcome(const QVector<ClickPoint> &)>;
     using Saved = std::function<void(const SaveOutcome &)>;
 
     // `save` and `saved` run on the saver's thread; `saved` is told the outcome of every save but
@@ -39,9 +39,9 @@ public:
     BackgroundSaver &operator=(const BackgroundSaver &) = delete;
 
     // Returns at once.
-    void save(QList<ClickPoint> points);
+    void save(QVector<ClickPoint> points);
     // Returns once `points` are saved, with the outcome.
-    SaveOutcome saveAndWait(QList<ClickPoint> points);
+    SaveOutcome saveAndWait(QVector<ClickPoint> points);
 
 private:
     void run();
@@ -52,7 +52,7 @@ private:
     std::condition_variable changed;
     // Guarded by the mutex: the list that waits, how many were handed over and how many of them
     // are done with (saved, or replaced by a later one), the one waited for and its outcome.
-    std::optional<QList<ClickPoint>> waiting;
+    std::optional<QVector<ClickPoint>> waiting;
     std::uint64_t handed = 0;
     std::uint64_t done = 0;
     std::uint64_t awaited = 0;

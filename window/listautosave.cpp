@@ -25,7 +25,7 @@ ListAutosave::ListAutosave(const QString &usualPath, const PointList &points, QO
     timer.setInterval(delay);
     connect(&timer, &QTimer::timeout, this, [this] { saver->save(this->points.points()); });
     saver = std::make_unique<BackgroundSaver>(
-        [this](const QList<ClickPoint> &list) { return write(list); },
+        [this](const QVector<ClickPoint> &list) { return write(list); },
         [this](const SaveOutcome &outcome) {
             QMetaObject::invokeMethod(
                 this, [this, outcome] { report(outcome, false); }, Qt::QueuedConnection);
@@ -60,7 +60,7 @@ bool ListAutosave::saveNow()
     return outcome.saved;
 }
 
-SaveOutcome ListAutosave::write(const QList<ClickPoint> &list)
+SaveOutcome ListAutosave::write(const QVector<ClickPoint> &list)
 {
     SaveOutcome outcome;
     if (!keepPrevious(&outcome.notice, &outcome.logLine))

@@ -46,7 +46,7 @@ signals:
 
 private:
     // On the writing thread.
-    SaveOutcome write(const QList<ClickPoint> &list);
+    SaveOutcome write(const QVector<ClickPoint> &list);
     bool keepPrevious(QString *notice, QString *logLine);
     // On the window's thread.
     void report(const SaveOutcome &outcome, bool atExit);

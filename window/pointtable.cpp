@@ -55,7 +55,7 @@ QString PointTable::Rows::text(int row, int column) const
     return point.note;
 }
 
-PointTable::Rows PointTable::fromPoints(const QList<ClickPoint> &points)
+PointTable::Rows PointTable::fromPoints(const QVector<ClickPoint> &points)
 {
     return {{}, points};
 }
@@ -101,10 +101,10 @@ int PointTable::rowCount() const
 
 PointTable::Rows PointTable::rows(const QList<int> &which) const
 {
-    const QList<ClickPoint> all = points.points();
+    const QVector<ClickPoint> all = points.points();
     Rows result;
     // All of them (Clear): the list itself, shared.
-    result.points = which.size() == all.size() ? all : QList<ClickPoint>();
+    result.points = which.size() == all.size() ? all : QVector<ClickPoint>();
     result.texts.reserve(which.size());
     for (const int row : which) {
         if (which.size() != all.size())

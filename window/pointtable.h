@@ -23,7 +23,7 @@ public:
         // x, y, delay and note, as shown, for each point; none when the rows show their points'
         // own numbers, which then need no texts kept beside them.
         QList<QStringList> texts;
-        QList<ClickPoint> points;
+        QVector<ClickPoint> points;
         int size() const { return points.size(); }
         // What row `row` shows in `column`.
         QString text(int row, int column) const;
@@ -33,7 +33,7 @@ public:
                QObject *parent = nullptr);
 
     // Rows showing the points' numbers; they share the list they are given.
-    static Rows fromPoints(const QList<ClickPoint> &points);
+    static Rows fromPoints(const QVector<ClickPoint> &points);
     // Rows of a file's points, showing its numbers, and its texts where they only read as 0.
     static Rows fromFile(const PointFile::Contents &contents);
     // Rows showing `texts`, with the points read from them.

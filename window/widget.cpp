@@ -148,7 +148,7 @@ QString Widget::title() const
     return tr("鼠标连点器");
 }
 
-QList<ClickPoint> Widget::points() const
+QVector<ClickPoint> Widget::points() const
 {
     return session.list().points();
 }
@@ -183,7 +183,7 @@ bool Widget::importPoints(const QString &path)
     return true;
 }
 
-void Widget::appendPoints(const QList<ClickPoint> &points, const QString &action)
+void Widget::appendPoints(const QVector<ClickPoint> &points, const QString &action)
 {
     listEditor->append(PointTable::fromPoints(points), action);
 }
@@ -430,7 +430,7 @@ void Widget::stopRecording()
 {
     if (!recorder->isRecording())
         return;
-    const QList<ClickPoint> points = recorder->stop(ui->lineEdit_addBacks->text(), screenRect);
+    const QVector<ClickPoint> points = recorder->stop(ui->lineEdit_addBacks->text(), screenRect);
     activity->end(Activity::Recording);
     if (!points.isEmpty())
         appendPoints(points, tr("录制"));

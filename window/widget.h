@@ -48,13 +48,13 @@ public:
     ~Widget() override;
 
     // The points as the list holds them now.
-    QList<ClickPoint> points() const;
+    QVector<ClickPoint> points() const;
 
     // What Export and Import do with the chosen file; a failure is shown in a warning box.
     bool exportPoints(const QString &path);
     bool importPoints(const QString &path);
     // Appends points to the list and the table as one change, which undo names `action`.
-    void appendPoints(const QList<ClickPoint> &points, const QString &action);
+    void appendPoints(const QVector<ClickPoint> &points, const QString &action);
 
     // How Record watches the user's clicks; without one, Record says it cannot.
     void setClickRecorder(ClickRecorderFactory factory);
