@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 // `clicker --stop` and `--capture` against the real program on a private X server, with a
@@ -34,6 +36,7 @@ private:
     int runClicker(const QStringList &arguments, const QProcessEnvironment &environment,
                    QString *errors, const QStringList &asUser = {});
     bool noLeftPressAfterMarker();
+    bool leftPressesEnd();
 
     std::unique_ptr<XvfbServer> server;
     std::unique_ptr<ProgramDriver> program;
@@ -119,6 +122,35 @@ bool TestStopCommand::noLeftPressAfterMarker()
     return true;
 }
 
+// A key reaches the program some time after xdotool has sent it, which no answer tells: right
+// clicks from outside, one at a time, until one is followed by no left press.
+bool TestStopCommand::leftPressesEnd()
+{
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+        const int before = observed->count();
+        if (!program->xdotool({"click", "3"}))
+            return false;
+        const auto markerSeen = [&] {
+            const QVector<ObservedClicks::Press> presses = observed->presses();
+            for (int i = before; i < presses.size(); ++i) {
+                if (presses[i].button == 3)
+                    return i;
+            }
+            return -1;
+        };
+        if (!QTest::qWaitFor([&] { return markerSeen() >= 0; }, 1000))
+            continue; // the server may hold it until more input comes
+        const int marker = markerSeen();
+        QTest::qWait(500); // a run still going would click many times meanwhile
+        const QVector<ObservedClicks::Press> presses = observed->presses();
+        if (std::none_of(presses.begin() + marker + 1, presses.end(),
+                         [](const ObservedClicks::Press &press) { return press.button == 1; }))
+            return true;
+    }
+    qWarning() << "the left presses go on";
+    return false;
+}
+
 void TestStopCommand::stopEndsAFastRunWithNoClickAfter()
 {
     QVERIFY(startFastRun());
@@ -189,7 +221,8 @@ void TestStopCommand::startStopStartsAndStopsTheRuns()
     QVERIFY(startOrStop());
     QTRY_VERIFY_WITH_TIMEOUT(observed->count() >= 100, 20000);
     QVERIFY(startOrStop());
-    QVERIFY(noLeftPressAfterMarker());
+    // `clicker --toggle` returns once the runs have stopped.
+    QVERIFY(press.isEmpty() ? noLeftPressAfterMarker() : leftPressesEnd());
     QVERIFY(program->terminate());
 }
 
