@@ -18,6 +18,8 @@ struct Options
     QCommandLineOption stop{"stop", "Stop every run of the clicker that is running, and exit."};
     QCommandLineOption capture{
         "capture", "Start picking a spot in the window of the clicker that is running, and exit."};
+    QCommandLineOption toggle{"toggle", "Start the clicker that is running when it does not click, "
+                                        "stop it when it does, and exit."};
     QCommandLineOption rounds{"rounds", "End after N passes over the list.", "N"};
     QCommandLineOption duration{
         "duration",
@@ -49,12 +51,15 @@ void setUp(QCommandLineParser &parser, const Options &options)
     parser.setApplicationDescription(
         "Replays mouse clicks from a list of points.\n"
         "Without --play, shows the window, with FILE imported when one is given.\n"
-        "--stop and --capture reach the clicker already running, for a desktop's shortcut keys.");
+        "--stop, --toggle and --capture reach the clicker already running, for a desktop's "
+        "shortcut "
+        "keys.");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(options.play);
     parser.addOption(options.stop);
     parser.addOption(options.capture);
+    parser.addOption(options.toggle);
     parser.addOption(options.language);
     for (const QCommandLineOption &option : options.runOptions())
         parser.addOption(option);
@@ -109,7 +114,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return result;
     }
 
-    for (const QCommandLineOption *request : {&options.stop, &options.capture}) {
+    for (const QCommandLineOption *request : {&options.stop, &options.capture, &options.toggle}) {
         if (!parser.isSet(*request))
             continue;
         const QString name = request->names().constFirst();
@@ -118,8 +123,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (given.size() > 1 || !parser.positionalArguments().isEmpty())
             return failure(QStringLiteral("--%1 goes alone").arg(name));
         CommandLine result;
-        result.action = request == &options.stop ? CommandLine::Action::StopRunning
-                                                 : CommandLine::Action::CaptureRunning;
+        result.action = request == &options.stop      ? CommandLine::Action::StopRunning
+                        : request == &options.capture ? CommandLine::Action::CaptureRunning
+                                                      : CommandLine::Action::ToggleRunning;
         return result;
     }
 
@@ -245,7 +251,8 @@ bool asksForHelpOrVersion(const QStringList &arguments)
 bool asksRunningProgram(const QStringList &arguments)
 {
     const QStringList options = optionArguments(arguments);
-    return options.contains("--stop") || options.contains("--capture");
+    return options.contains("--stop") || options.contains("--capture") ||
+           options.contains("--toggle");
 }
 
 std::optional<std::chrono::milliseconds> durationFromText(const QString &text)

@@ -17,6 +17,7 @@ struct CommandLine
         Play,
         StopRunning,    // stop every run of the running program
         CaptureRunning, // start picking a spot in the running program's window
+        ToggleRunning,  // start the running program's runs when none goes, stop them when one does
         ShowHelp,
         ShowVersion,
         Fail

@@ -27,15 +27,14 @@
 
 namespace {
 
-// Names the hotkeys in the window's tooltips, and those not available, when `print`, on stderr.
-void showHotkeys(Widget &window, const std::vector<UnavailableHotkey> &unavailable,
-                 const std::map<Hotkey, std::string> &keys, bool print)
+// The hotkeys that are bound but do not work, with why, on stderr.
+void printUnavailable(const QList<HotkeyAvailability> &hotkeys)
 {
-    if (print) {
-        for (const UnavailableHotkey &reason : unavailable)
-            std::fprintf(stderr, "Hotkey not available: %s\n", describe(reason).c_str());
+    for (const HotkeyAvailability &hotkey : hotkeys) {
+        if (!hotkey.whyNot.isEmpty())
+            std::fprintf(stderr, "Hotkey not available: %s: %s\n", qPrintable(hotkey.key),
+                         qPrintable(hotkey.whyNot));
     }
-    window.showHotkeys(hotkeyAvailability(unavailable, keys));
 }
 
 int showWindow(const QString &file)
@@ -64,23 +63,27 @@ int showWindow(const QString &file)
     if (nativeWayland) {
         hotkeys = listenForDesktopShortcuts(pressed, [&window](const DesktopShortcuts &shortcuts) {
             std::vector<UnavailableHotkey> unavailable = shortcuts.unavailable;
-            unavailable.push_back({Hotkey::Record, "not bound on Wayland, where the desktop binds "
-                                                   "only Stop and Capture"});
-            showHotkeys(window, unavailable, shortcuts.triggers, shortcuts.answered);
+            for (const Hotkey key : {Hotkey::Record, Hotkey::StartStop})
+                unavailable.push_back({key, "not bound on Wayland, where the desktop binds only "
+                                            "Stop and Capture"});
+            const QList<HotkeyAvailability> hotkeys =
+                hotkeyAvailability(unavailable, shortcuts.triggers);
+            if (shortcuts.answered)
+                printUnavailable(hotkeys);
+            window.showHotkeys(hotkeys);
         });
     } else {
-        std::vector<UnavailableHotkey> unavailable;
-        hotkeys = listenForHotkeys(pressed, unavailable);
-        showHotkeys(window, unavailable, {}, true);
+        printUnavailable(window.bindHotkeys(listenForHotkeys));
     }
-    // `clicker --stop` and `--capture` from a desktop's own shortcuts, where no hotkey reaches us.
-    // Declared after the window: no request comes once the window goes.
+    // `clicker --stop`, `--toggle` and `--capture` from a desktop's own shortcuts, where no hotkey
+    // reaches us. Declared after the window: no request comes once the window goes.
     const auto startPicking = [&window] {
         window.startPicking();
         return window.isPicking() ? QString() : QStringLiteral("a run is going; stop it first");
     };
     const RunningRequests requests([&window] { window.hotkeyPressed(Hotkey::StopRuns); },
-                                   startPicking);
+                                   startPicking,
+                                   [&window] { window.hotkeyPressed(Hotkey::StartStop); });
     // The X11 watch sees no motion over native Wayland windows, the program's own included: there
     // the read-out polls while the pointer is over the window.
     const std::unique_ptr<PointerMotionWatch> motion =

@@ -97,13 +97,14 @@ int play(const QString &path, const RunOptions &options)
         ClickRunner &runner = session.runner();
         playing = &runner;
         quitOnTerminationSignals(stopPlaying);
-        // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered.
+        // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered;
+        // so does `clicker --toggle`, as a play's run always goes.
+        const auto stop = [&runner] {
+            runner.stop();
+            QCoreApplication::quit();
+        };
         const RunningRequests requests(
-            [&runner] {
-                runner.stop();
-                QCoreApplication::quit();
-            },
-            [] { return QStringLiteral("it plays without a window"); });
+            stop, [] { return QStringLiteral("it plays without a window"); }, stop);
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.

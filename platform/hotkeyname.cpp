@@ -10,6 +10,8 @@ const char *hotkeyName(Hotkey key)
         return "F8";
     case Hotkey::Record:
         return "F6";
+    case Hotkey::StartStop:
+        return "F9";
     }
     return "?";
 }

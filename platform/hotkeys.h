@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,52 @@ enum class Hotkey {
     CapturePointer, // F7: add a point where the pointer is
     StopRuns,       // F8: stop every run
     Record,         // F6: start or end recording the user's clicks
+    StartStop,      // F9: start when nothing runs, stop when a run goes
 };
 
+// The key that sets `key` off unless the user has chosen another ("F7").
 const char *hotkeyName(Hotkey key);
+
+// Modifiers held with a key, as bits of HotkeyTrigger::modifiers.
+enum HotkeyModifier : unsigned {
+    ShiftModifier = 1,
+    ControlModifier = 2,
+    AltModifier = 4,
+    MetaModifier = 8, // the Windows or Super key
+};
+
+// What sets a hotkey off: a key with modifiers, one of the mouse's side buttons, or nothing.
+struct HotkeyTrigger
+{
+    enum class Kind { None, Key, SideButton };
+    Kind kind = Kind::None;
+    int key = 0;            // Key: the key by the toolkit's number (Qt::Key)
+    unsigned modifiers = 0; // Key: HotkeyModifier bits
+    int sideButton = 0;     // SideButton: 1 back (X11 button 8, XBUTTON1), 2 forward (9, XBUTTON2)
+    std::string name;       // as the user sees it ("Ctrl+F9"), the first word of its reasons
+};
+
+bool operator==(const HotkeyTrigger &a, const HotkeyTrigger &b);
+inline bool operator!=(const HotkeyTrigger &a, const HotkeyTrigger &b)
+{
+    return !(a == b);
+}
+
+// What sets off each hotkey; a hotkey left out, or bound to nothing, is not listened for.
+using HotkeyBindings = std::map<Hotkey, HotkeyTrigger>;
+
+// F6, F7, F8 and F9, as the program comes.
+HotkeyBindings defaultHotkeyBindings();
+
+// A key as the systems know it.
+struct SystemKey
+{
+    unsigned x11Keysym;
+    unsigned windowsVirtualKey; // 0: the one the keyboard layout gives the character x11Keysym
+};
+// The system's key for the toolkit's key number; nothing for keys no hotkey may use (modifiers
+// alone, keys beyond the keyboard's usual ones).
+std::optional<SystemKey> systemKeyOf(int toolkitKey);
 
 // A hotkey that does not work, and why.
 struct UnavailableHotkey
@@ -36,10 +80,11 @@ public:
     virtual ~HotkeyListener() = default;
 };
 
-// Takes the hotkeys of this system. `pressed` is called on a thread of the listener's own for
-// every press. The keys that could not be taken are left out, each in `unavailable` with why;
-// the listener is null when none could be taken.
-std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pressed,
+// Takes the hotkeys of this system as `bindings` bind them. `pressed` is called on a thread of the
+// listener's own for every press. The hotkeys whose triggers could not be taken are left out,
+// each in `unavailable` with why; the listener is null when none could be taken.
+std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
+                                                 std::function<void(Hotkey)> pressed,
                                                  std::vector<UnavailableHotkey> &unavailable);
 
 // What the desktop has said about the keys it binds for the program: the keys that do not work,

@@ -57,22 +57,23 @@ void ClickRunner::start(const RunOptions &options, Finished whenFinished)
     }
     ++runs;
     startedSinceStop = true;
-    limits.emplace_back(runOptions, Clock::now());
-    const auto runLimits = std::prev(limits.end());
-    threads.emplace_back([this, runGeneration = generation.load(), runOptions, runLimits,
-                          whenFinished = std::move(whenFinished)] {
-        RunSummary summary = clickLoop(runGeneration, runOptions, *runLimits);
-        {
-            std::lock_guard lock(mutex);
-            --runs;
-            summary.rounds = runLimits->roundsDone();
-            limits.erase(runLimits);
-            finished.push_back(std::this_thread::get_id());
-            progressed();
-        }
-        if (whenFinished)
-            whenFinished(summary);
-    });
+    const std::uint64_t runGeneration = generation;
+    unended.push_back({runGeneration, RunLimits(runOptions, Clock::now())});
+    const auto run = std::prev(unended.end());
+    threads.emplace_back(
+        [this, runGeneration, runOptions, run, whenFinished = std::move(whenFinished)] {
+            RunSummary summary = clickLoop(runGeneration, runOptions, run->limits);
+            {
+                std::lock_guard lock(mutex);
+                --runs;
+                summary.rounds = run->limits.roundsDone();
+                unended.erase(run);
+                finished.push_back(std::this_thread::get_id());
+                progressed();
+            }
+            if (whenFinished)
+                whenFinished(summary);
+        });
 }
 
 void ClickRunner::stop()
@@ -120,9 +121,10 @@ bool ClickRunner::clicking() const
 std::optional<RunRemaining> ClickRunner::remaining() const
 {
     std::lock_guard lock(mutex);
-    if (limits.empty())
+    // Runs start in the order of their generations: a stopped run is never after a going one.
+    if (unended.empty() || unended.back().generation != generation)
         return std::nullopt;
-    return limits.back().remaining(Clock::now());
+    return unended.back().limits.remaining(Clock::now());
 }
 
 void ClickRunner::setDesktopLayout(const DesktopLayout &layout)

@@ -103,7 +103,12 @@ private:
     bool buttonHeld = false;
     std::atomic<int> runs{0}; // changed under the lock, read without it
     bool startedSinceStop = false;
-    std::list<RunLimits> limits;           // of the runs going, in the order they started
+    struct UnendedRun
+    {
+        std::uint64_t generation; // that it started in: it goes while this is the current one
+        RunLimits limits;
+    };
+    std::list<UnendedRun> unended;         // runs whose threads go on, in the order they started
     std::vector<std::thread::id> finished; // runs whose threads are ready to be joined
 
     // Read without the lock, so that showing them never holds up a run.

@@ -646,8 +646,10 @@ void TestClickRunner::remainingCountsDownRoundsAndTime()
     QTRY_COMPARE(rig.mouse.clickCount(), 1);
     QTRY_COMPARE(rig.runner.remaining()->rounds, 4);
     QVERIFY(*rig.runner.remaining()->time <= 10000ms);
+    // Nothing is left of a stopped run once stop() returns, though its thread may still be
+    // ending.
     rig.runner.stop();
-    QTRY_VERIFY(!rig.runner.remaining());
+    QVERIFY(!rig.runner.remaining());
 }
 
 void TestClickRunner::variedDelaysStayWithinTheirRange()

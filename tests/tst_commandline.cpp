@@ -102,6 +102,8 @@ void TestCommandLine::parse_data()
                                 << defaults << "";
     QTest::newRow("capture") << QStringList{"--capture"} << Action::CaptureRunning << "" << defaults
                              << "";
+    QTest::newRow("toggle") << QStringList{"--toggle"} << Action::ToggleRunning << "" << defaults
+                            << "";
     QTest::newRow("help with stop")
         << QStringList{"--stop", "--help"} << Action::ShowHelp << "" << defaults << "";
 
@@ -130,6 +132,8 @@ void TestCommandLine::parse_data()
     error("stop with play", {"--play", "p.txt", "--stop"}, "--stop goes alone");
     error("capture with a language", {"--capture", "--lang", "en"}, "--capture goes alone");
     error("stop and capture", {"--stop", "--capture"}, "goes alone");
+    error("toggle and stop", {"--toggle", "--stop"}, "goes alone");
+    error("toggle with a file", {"--toggle", "p.txt"}, "--toggle goes alone");
     error("at the pointer without play", {"--at-pointer", "p.txt"}, "--at-pointer is for --play");
     error("stop with a value", {"--stop=now"}, "stop");
     error("seed too big", {"--play", "--seed", "18446744073709551616", "p.txt"},
@@ -230,6 +234,7 @@ void TestCommandLine::looksBeforeTheApplicationExists_data()
     QTest::newRow("file named --help") << QStringList{"--", "--help"} << false << false << false;
     QTest::newRow("stop") << QStringList{"--stop"} << false << false << true;
     QTest::newRow("capture") << QStringList{"--capture"} << false << false << true;
+    QTest::newRow("toggle") << QStringList{"--toggle"} << false << false << true;
     QTest::newRow("file named --stop") << QStringList{"--", "--stop"} << false << false << false;
 }
 
@@ -248,7 +253,7 @@ void TestCommandLine::helpNamesEveryOption()
 {
     const QString help = commandLineHelp();
     for (const char *option :
-         {"--play", "--stop", "--capture", "--rounds <N>", "--duration <DURATION>",
+         {"--play", "--stop", "--capture", "--toggle", "--rounds <N>", "--duration <DURATION>",
           "--button <BUTTON>", "--double", "--hold <MS>", "--jitter-ms <J>", "--jitter-px <R>",
           "--seed <S>", "--at-pointer", "--lang <LANGUAGE>", "--help", "--version", "[FILE]"})
         QVERIFY2(help.contains(option), option);

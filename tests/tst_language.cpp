@@ -192,9 +192,13 @@ void TestLanguage::windowTexts_data()
                                     "toolButton_options text: Run options",
                                     "label_runStatus text: Not running",
                                     "tableWidget_Note header: Delay",
-                                    "pushButton_6 tooltip: Start clicking\nHotkeys not available: "
+                                    "pushButton_6 tooltip: Start clicking; F9 starts or stops\n"
+                                    "Hotkeys not available: "
                                     "F8: taken by another program",
                                     "spinBox_rounds suffix:  rounds",
+                                    "label_record text: Cannot record clicks: this build cannot "
+                                    "watch clicks. Add the points one by one: enter a position "
+                                    "and press Add, or point the mouse at the target and press F7.",
                                 };
     QTest::newRow("Chinese") << Language::Chinese
                              << QStringList{
@@ -205,7 +209,7 @@ void TestLanguage::windowTexts_data()
                                     "toolButton_options text: 运行选项",
                                     "label_runStatus text: 未运行",
                                     "tableWidget_Note header: 延时",
-                                    "pushButton_6 tooltip: 开始点击\n不可用的热键："
+                                    "pushButton_6 tooltip: 开始点击；F9 开始或停止\n不可用的热键："
                                     "F8: taken by another program",
                                 };
 }

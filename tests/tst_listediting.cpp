@@ -538,7 +538,7 @@ void TestListEditing::tabLeavesTheTableAtItsEnds_data()
     QTest::addColumn<bool>("backward");
     QTest::addColumn<QString>("focused"); // an object name; empty: the table, one cell further
     QTest::newRow("Tab in the last cell") << 2 << 3 << false << "lineEdit_addX";
-    QTest::newRow("Shift+Tab in the first cell") << 0 << 0 << true << "pushButton_record";
+    QTest::newRow("Shift+Tab in the first cell") << 0 << 0 << true << "pushButton_keys";
     QTest::newRow("Tab at the end of a row") << 1 << 3 << false << "";
     QTest::newRow("Shift+Tab at the start of a row") << 1 << 0 << true << "";
 }

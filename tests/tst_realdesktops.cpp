@@ -126,9 +126,11 @@ void TestRealDesktops::playedClicksLandInOrderOnEveryMonitor()
     QVERIFY(consent("allow"));
     const int before = desktop->presses().size();
     QByteArray output, errors;
-    QCOMPARE(desktop->runProgram({"--play", file, "--rounds", QString::number(rounds)}, &output,
-                                 &errors),
-             0);
+    const int status = desktop->runProgram({"--play", file, "--rounds", QString::number(rounds)},
+                                           &output, &errors);
+    QVERIFY2(status == 0, qPrintable(QStringLiteral("exit status %1: %2")
+                                         .arg(status)
+                                         .arg(QString::fromLocal8Bit(output + errors))));
     QVERIFY2(output.contains(QByteArray::number(rounds * round.size())), output + errors);
     // The presses come to the windows after the clicks have been made.
     const auto landed = [&] { return desktop->presses().size() - before; };
@@ -150,8 +152,11 @@ void TestRealDesktops::theWindowsStartClicksAndTheStopCommandEndsThem()
     QVERIFY(consent("allow"));
     QString error;
     QVERIFY2(desktop->command("press 启动", &error), qPrintable(error));
-    QVERIFY(QTest::qWaitFor([&] { return desktop->presses().size() - before >= 3 * round.size(); },
-                            60000));
+    const bool clicked = QTest::qWaitFor(
+        [&] { return desktop->presses().size() - before >= 3 * round.size(); }, 60000);
+    QVERIFY2(clicked, qPrintable(QStringLiteral("%1 presses; the window said: %2")
+                                     .arg(desktop->presses().size() - before)
+                                     .arg(QString::fromLocal8Bit(window->readAllStandardError()))));
     QByteArray output;
     QCOMPARE(desktop->runProgram({"--stop"}, &output), 0);
     QCOMPARE(missSince(before, round), QString());

@@ -120,6 +120,8 @@ private slots:
     void startIsRefusedWhileRecording();
     void recordingIsRefusedWhileARunGoes();
     void unavailableRecordingIsExplained();
+    void textsNameTheKeysThatWork_data();
+    void textsNameTheKeysThatWork();
 
 private:
     std::unique_ptr<QTemporaryDir> workDir; // each test's working directory, for the exit file
@@ -295,6 +297,94 @@ void TestRecordWindow::unavailableRecordingIsExplained()
         QVERIFY2(text.contains("无法录制") && text.contains("Wayland"), qPrintable(text));
     QVERIFY2(rig.told().contains("F7"), qPrintable(rig.told())); // what to do instead
     QCOMPARE(rig.table()->rowCount(), 0);
+}
+
+void TestRecordWindow::textsNameTheKeysThatWork_data()
+{
+    QTest::addColumn<bool>("told"); // whether the window is told of the hotkeys at all
+    // The keys as bound; empty for nothing.
+    QTest::addColumn<QString>("recordKey");
+    QTest::addColumn<QString>("stopKey");
+    QTest::addColumn<QString>("captureKey");
+    QTest::addColumn<bool>("stopTaken"); // by another program
+    // What the window says while recording, to Start then, to Record while a run goes, and
+    // where it cannot record.
+    QTest::addColumn<QString>("recording");
+    QTest::addColumn<QString>("startRefused");
+    QTest::addColumn<QString>("recordRefused");
+    QTest::addColumn<QString>("cannotRecord");
+
+    const QString recording = "正在录制：已录下 0 次点击。%1；在本窗口中的点击不录制。";
+    const QString cannotRecord = "无法录制点击：none here。请逐个添加点：输入坐标后按“添加”";
+    QTest::newRow("as the program comes")
+        << false << ""
+        << ""
+        << "" << false << recording.arg("按 F6、停止或 F8 结束")
+        << "正在录制，不能启动：请先结束录制（F6）。"
+        << "正在点击，不能录制：请先停止（F8）。" << cannotRecord + "，或把鼠标移到目标上按 F7。";
+    QTest::newRow("keys chosen") << true << "Ctrl+R"
+                                 << "Shift+F8"
+                                 << "Alt+K" << false
+                                 << recording.arg("按 Ctrl+R、停止或 Shift+F8 结束")
+                                 << "正在录制，不能启动：请先结束录制（Ctrl+R）。"
+                                 << "正在点击，不能录制：请先停止（Shift+F8）。"
+                                 << cannotRecord + "，或把鼠标移到目标上按 Alt+K。";
+    QTest::newRow("stop key taken")
+        << true << "F6"
+        << "F8"
+        << "F7" << true << recording.arg("按 F6 或停止结束")
+        << "正在录制，不能启动：请先结束录制（F6）。"
+        << "正在点击，不能录制：请先停止。" << cannotRecord + "，或把鼠标移到目标上按 F7。";
+    QTest::newRow("record and capture keys bound to nothing")
+        << true << ""
+        << "F8"
+        << "" << false << recording.arg("按停止或 F8 结束") << "正在录制，不能启动：请先结束录制。"
+        << "正在点击，不能录制：请先停止（F8）。" << cannotRecord + "。";
+    QTest::newRow("no key works") << true << ""
+                                  << "F8"
+                                  << "" << true << recording.arg("按停止结束")
+                                  << "正在录制，不能启动：请先结束录制。"
+                                  << "正在点击，不能录制：请先停止。" << cannotRecord + "。";
+}
+
+void TestRecordWindow::textsNameTheKeysThatWork()
+{
+    QFETCH(bool, told);
+    QFETCH(QString, recordKey);
+    QFETCH(QString, stopKey);
+    QFETCH(QString, captureKey);
+    QFETCH(bool, stopTaken);
+    QFETCH(QString, recording);
+    QFETCH(QString, startRefused);
+    QFETCH(QString, recordRefused);
+    QFETCH(QString, cannotRecord);
+    RecordRig rig;
+    if (told) {
+        std::vector<UnavailableHotkey> unavailable;
+        if (stopTaken)
+            unavailable.push_back({Hotkey::StopRuns, "taken by another program"});
+        rig.window->showHotkeys(
+            hotkeyAvailability(unavailable, {{Hotkey::Record, recordKey.toStdString()},
+                                             {Hotkey::StopRuns, stopKey.toStdString()},
+                                             {Hotkey::CapturePointer, captureKey.toStdString()}}));
+    }
+    rig.window->appendPoints({point(700, 500, 0, "fast")}, "添加");
+
+    rig.press("pushButton_record");
+    QCOMPARE(rig.told(), recording);
+    rig.press("pushButton_6");
+    QCOMPARE(rig.told(), startRefused);
+    rig.press("pushButton_record");
+
+    rig.press("pushButton_6");
+    QTRY_VERIFY(rig.mouse.clickCount() > 0);
+    rig.press("pushButton_record");
+    QCOMPARE(rig.told(), recordRefused);
+    rig.press("pushButton_7");
+
+    rig.recorders.unavailable = "none here";
+    rig.press("pushButton_record");
+    QCOMPARE(rig.told(), cannotRecord);
 }
 
 QTEST_MAIN(TestRecordWindow)

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 // `clicker --stop` and `--capture` against the real program on a private X server, with a
@@ -21,6 +23,8 @@ private slots:
     void stopEndsAFastRunWithNoClickAfter();
     void playIsStoppedToo();
     void captureStartsPickingInTheWindow();
+    void startStopStartsAndStopsTheRuns_data();
+    void startStopStartsAndStopsTheRuns();
     void captureIsRefusedWhileARunClicks();
     void withNothingRunningItSaysSoAndFails_data();
     void withNothingRunningItSaysSoAndFails();
@@ -32,6 +36,7 @@ private:
     int runClicker(const QStringList &arguments, const QProcessEnvironment &environment,
                    QString *errors, const QStringList &asUser = {});
     bool noLeftPressAfterMarker();
+    bool leftPressesEnd();
 
     std::unique_ptr<XvfbServer> server;
     std::unique_ptr<ProgramDriver> program;
@@ -117,6 +122,35 @@ bool TestStopCommand::noLeftPressAfterMarker()
     return true;
 }
 
+// A key reaches the program some time after xdotool has sent it, which no answer tells: right
+// clicks from outside, one at a time, until one is followed by no left press.
+bool TestStopCommand::leftPressesEnd()
+{
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+        const int before = observed->count();
+        if (!program->xdotool({"click", "3"}))
+            return false;
+        const auto markerSeen = [&] {
+            const QVector<ObservedClicks::Press> presses = observed->presses();
+            for (int i = before; i < presses.size(); ++i) {
+                if (presses[i].button == 3)
+                    return i;
+            }
+            return -1;
+        };
+        if (!QTest::qWaitFor([&] { return markerSeen() >= 0; }, 1000))
+            continue; // the server may hold it until more input comes
+        const int marker = markerSeen();
+        QTest::qWait(500); // a run still going would click many times meanwhile
+        const QVector<ObservedClicks::Press> presses = observed->presses();
+        if (std::none_of(presses.begin() + marker + 1, presses.end(),
+                         [](const ObservedClicks::Press &press) { return press.button == 1; }))
+            return true;
+    }
+    qWarning() << "the left presses go on";
+    return false;
+}
+
 void TestStopCommand::stopEndsAFastRunWithNoClickAfter()
 {
     QVERIFY(startFastRun());
@@ -149,6 +183,47 @@ void TestStopCommand::playIsStoppedToo()
     QCOMPARE(play.exitStatus(), QProcess::NormalExit);
     QCOMPARE(play.exitCode(), 0);
     QVERIFY(QString::fromUtf8(play.readAllStandardOutput()).contains(" clicks, "));
+}
+
+// The same trigger starts the runs while none goes and stops them while they do: F9 as the
+// program comes, a combination the user has saved before the start, or `clicker --toggle`.
+void TestStopCommand::startStopStartsAndStopsTheRuns_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // kept from an earlier start
+    QTest::addColumn<QStringList>("press");   // xdotool's command; none: clicker --toggle
+    QTest::newRow("F9") << QByteArray() << QStringList{"key", "F9"};
+    QTest::newRow("saved combination")
+        << QByteArray("[keys]\nstartStop=Ctrl+Shift+S\n") << QStringList{"key", "ctrl+shift+s"};
+    QTest::newRow("saved side button")
+        << QByteArray("[keys]\nstartStop=mouse:forward\n") << QStringList{"click", "9"};
+    QTest::newRow("clicker --toggle") << QByteArray() << QStringList();
+}
+
+void TestStopCommand::startStopStartsAndStopsTheRuns()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, press);
+    const QString configDir = server->environment().value("XDG_CONFIG_HOME") + "/clicker";
+    QVERIFY(QDir().mkpath(configDir));
+    QFile config(configDir + "/clicker.conf");
+    QVERIFY(config.open(QIODevice::WriteOnly) && config.write(settings) == settings.size());
+    config.close();
+    const auto startOrStop = [&] {
+        if (!press.isEmpty())
+            return program->xdotool(press);
+        QString errors;
+        return runClicker({"--toggle"}, server->environment(), &errors) == 0 && errors.isEmpty();
+    };
+
+    QVERIFY(program->start() && program->pressKeys({"Tab"}) &&
+            program->addPoint({"900", "600", "0", "fast"}));
+    QCOMPARE(observed->count(), 0); // no run yet
+    QVERIFY(startOrStop());
+    QTRY_VERIFY_WITH_TIMEOUT(observed->count() >= 100, 20000);
+    QVERIFY(startOrStop());
+    // `clicker --toggle` returns once the runs have stopped.
+    QVERIFY(press.isEmpty() ? noLeftPressAfterMarker() : leftPressesEnd());
+    QVERIFY(program->terminate());
 }
 
 void TestStopCommand::captureStartsPickingInTheWindow()

@@ -632,11 +632,11 @@ void TestWidget::newControlsFollowTheReadOutInTheFocusChain()
         if ((focus->focusPolicy() & Qt::TabFocus) && !focus->objectName().startsWith("qt_"))
             after.append(focus->objectName());
     }
-    QCOMPARE(after,
-             (QStringList{"toolButton_pick", "toolButton_pickMany", "toolButton_options",
-                          "comboBox_end", "spinBox_rounds", "spinBox_duration", "comboBox_button",
-                          "checkBox_double", "spinBox_hold", "spinBox_jitterMs", "spinBox_jitterPx",
-                          "lineEdit_seed", "pushButton_record"}));
+    QCOMPARE(after, (QStringList{"toolButton_pick", "toolButton_pickMany", "toolButton_options",
+                                 "comboBox_end", "spinBox_rounds", "spinBox_duration",
+                                 "comboBox_button", "checkBox_double", "spinBox_hold",
+                                 "spinBox_jitterMs", "spinBox_jitterPx", "lineEdit_seed",
+                                 "comboBox_place", "pushButton_record", "pushButton_keys"}));
     // Folded away at first; the button unfolds them.
     auto *options = rig.child<QWidget>("widget_options");
     QVERIFY(!options->isVisible());
@@ -673,6 +673,13 @@ void TestWidget::controlsGiveTheRunOptions()
     QVERIFY(rig.child<QSpinBox>("spinBox_duration")->isEnabled());
     expected.rounds = 0;
     expected.duration = std::chrono::seconds(30);
+    QVERIFY(rig.window->runOptions() == expected);
+
+    // At the pointer the delay field's value goes with the run, for an empty list.
+    rig.child<QComboBox>("comboBox_place")->setCurrentIndex(1);
+    rig.field("lineEdit_addMs")->setText("250");
+    expected.place = RunOptions::Place::Pointer;
+    expected.pointerDelay = std::chrono::milliseconds(250);
     QVERIFY(rig.window->runOptions() == expected);
 }
 
@@ -722,11 +729,14 @@ void TestWidget::optionsAreKeptBetweenSessionsButThePointsAreNot()
         rig.child<QSpinBox>("spinBox_hold")->setValue(15);
         rig.child<QSpinBox>("spinBox_jitterPx")->setValue(3);
         rig.child<QLineEdit>("lineEdit_seed")->setText("77");
+        rig.child<QComboBox>("comboBox_place")->setCurrentIndex(1);
         chosen = rig.window->runOptions();
     }
     QCOMPARE(chosen.duration, std::chrono::milliseconds(90000));
+    QCOMPARE(chosen.place, RunOptions::Place::Pointer);
     {
         Rig rig;
+        rig.field("lineEdit_addMs")->setText("30"); // the delay field, which is not a run option
         QVERIFY(rig.window->runOptions() == chosen);
         QVERIFY(rig.child<QToolButton>("toolButton_options")->isChecked());
         QCOMPARE(rig.table()->rowCount(), 0);
@@ -805,8 +815,7 @@ void TestWidget::runWithoutAnEndWakesNothing()
     QTest::qWait(1100); // the count-down of a run with an end ticks four times a second
     QCOMPARE(ticks.take(), 0);
     rig.button("pushButton_7")->click();
-    // Cleared once the run's thread has ended, which a loaded machine may take a moment to do.
-    QTRY_COMPARE(rig.child<QLabel>("label_remaining")->text(), QString());
+    QCOMPARE(rig.child<QLabel>("label_remaining")->text(), QString());
 }
 
 void TestWidget::remainingText_data()

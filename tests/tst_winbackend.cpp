@@ -68,6 +68,7 @@ private slots:
     void cleanup();
     void everyPixelIsClickedExactly_data();
     void everyPixelIsClickedExactly();
+    void hotkeysReachTheListenerWhileAnotherProgramHasTheFocus_data();
     void hotkeysReachTheListenerWhileAnotherProgramHasTheFocus();
     void hotkeysHeldByAnotherProgramAreReported();
     void manifestDeclaresPerMonitorDpiAwareness();
@@ -175,15 +176,34 @@ void TestWinBackend::everyPixelIsClickedExactly()
     QCOMPARE(program.process.exitCode(), 0);
 }
 
+void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus_data()
+{
+    QTest::addColumn<QString>("bindings"); // winbackend's command
+    QTest::addColumn<QStringList>("keys"); // as xdotool names them
+    QTest::addColumn<QStringList>("presses");
+    QTest::newRow("as the program comes")
+        << "hotkeys" << QStringList{"F7", "F8", "F6", "F7", "F9"}
+        << QStringList{"pressed F7", "pressed F8", "pressed F6", "pressed F7", "pressed F9"};
+    // Each key also alone, after its combination: it must set off nothing.
+    QTest::newRow("combinations") << "combinations"
+                                  << QStringList{"ctrl+shift+F9", "F9", "k",     "alt+k", "F8",
+                                                 "shift+F8",      "1",  "ctrl+1"}
+                                  << QStringList{"pressed F9", "pressed F7", "pressed F8",
+                                                 "pressed F6"};
+}
+
 // Wine hands a key to its hotkeys while one of its own windows has the keyboard focus, as
 // Windows does while any window has; with another X client's window focused, Wine sees no key.
 void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus()
 {
+    QFETCH(QString, bindings);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, presses);
     XvfbServer server({1280, 800});
     QString error;
     QVERIFY2(server.start(&error), qPrintable(error));
     WinProgram listener, other;
-    listener.start(prefix.environment(server.environment()), {WINBACKEND_PATH, "hotkeys"});
+    listener.start(prefix.environment(server.environment()), {WINBACKEND_PATH, bindings});
     QVERIFY2(listener.waitForLine("listening"), qPrintable(listener.report()));
     other.start(prefix.environment(server.environment()),
                 {WINBACKEND_PATH, "window", "another program"});
@@ -191,10 +211,12 @@ void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus()
     QVERIFY(xdotool(server.environment(), {"search", "--sync", "--name", "another program",
                                            "windowfocus", "--sync", "%1"}));
 
-    QVERIFY(xdotool(server.environment(), {"key", "F7"}));
-    QTRY_VERIFY_WITH_TIMEOUT(listener.lines().contains("pressed F7"), 10000);
-    QVERIFY(xdotool(server.environment(), {"key", "F8", "key", "F6", "key", "F7"}));
-    const QStringList presses{"pressed F7", "pressed F8", "pressed F6", "pressed F7"};
+    QVERIFY(xdotool(server.environment(), {"key", keys.first()}));
+    QTRY_VERIFY_WITH_TIMEOUT(listener.lines().contains(presses.first()), 10000);
+    QStringList rest;
+    for (const QString &key : keys.mid(1))
+        rest << "key" << key;
+    QVERIFY(xdotool(server.environment(), rest));
     QTRY_COMPARE_WITH_TIMEOUT(listener.lines().filter("pressed"), presses, 10000);
 }
 
@@ -210,7 +232,8 @@ void TestWinBackend::hotkeysHeldByAnotherProgramAreReported()
     QVERIFY2(late.waitForLine("no hotkeys"), qPrintable(late.report()));
     const QStringList report{"unavailable F7: taken by another program",
                              "unavailable F8: taken by another program",
-                             "unavailable F6: taken by another program", "no hotkeys"};
+                             "unavailable F6: taken by another program",
+                             "unavailable F9: taken by another program", "no hotkeys"};
     QCOMPARE(late.lines(), report);
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "hotkeytriggers.h"
 #include "interruptpoll.h"
 #include "platform/hotkeys.h"
 #include "platform/pointermotion.h"
@@ -13,6 +14,7 @@
 #include <X11/keysym.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -75,6 +77,26 @@ struct Presses
     }
 };
 
+// The hotkeys reported, in order.
+struct PressedKeys
+{
+    std::mutex mutex;
+    QList<Hotkey> keys;
+
+    std::function<void(Hotkey)> recorder()
+    {
+        return [this](Hotkey key) {
+            const std::lock_guard lock(mutex);
+            keys.append(key);
+        };
+    }
+    QList<Hotkey> taken()
+    {
+        const std::lock_guard lock(mutex);
+        return keys;
+    }
+};
+
 } // namespace
 
 class TestX11Hotkeys : public QObject
@@ -88,6 +110,10 @@ private slots:
     void hotkeysAndMotionWatchOutliveSignals();
     void aKeyHeldByAnotherProgramIsReportedAsTaken();
     void aKeyHeldDownCountsOnce();
+    void triggersSetOffTheirHotkeyOnly_data();
+    void triggersSetOffTheirHotkeyOnly();
+    void triggersHeldByAnotherProgramAreRefused_data();
+    void triggersHeldByAnotherProgramAreRefused();
 
 private:
     std::unique_ptr<XvfbServer> server;
@@ -121,7 +147,7 @@ void TestX11Hotkeys::hotkeysAndMotionWatchOutliveSignals()
     Presses presses;
     std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
-        listenForHotkeys(presses.counter(), unavailable);
+        listenForHotkeys(defaultHotkeyBindings(), presses.counter(), unavailable);
     QVERIFY(hotkeys);
     QCOMPARE(unavailable.size(), size_t(0));
     std::atomic<int> moves{0};
@@ -150,7 +176,7 @@ void TestX11Hotkeys::aKeyHeldByAnotherProgramIsReportedAsTaken()
     Presses presses;
     std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
-        listenForHotkeys(presses.counter(), unavailable);
+        listenForHotkeys(defaultHotkeyBindings(), presses.counter(), unavailable);
     const std::vector<UnavailableHotkey> taken = {{Hotkey::StopRuns, "taken by another program"}};
     QVERIFY(unavailable == taken);
     QVERIFY(hotkeys); // F7 still works
@@ -165,7 +191,7 @@ void TestX11Hotkeys::aKeyHeldDownCountsOnce()
     Presses presses;
     std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
-        listenForHotkeys(presses.counter(), unavailable);
+        listenForHotkeys(defaultHotkeyBindings(), presses.counter(), unavailable);
     QVERIFY(hotkeys);
     OtherClient other(*server);
     QVERIFY(other.connected());
@@ -175,6 +201,105 @@ void TestX11Hotkeys::aKeyHeldDownCountsOnce()
     other.press(XK_F8); // comes after every repeat of F7
     QTRY_COMPARE(presses.f8.load(), 1);
     QCOMPARE(presses.f7.load(), 1);
+}
+
+Q_DECLARE_METATYPE(HotkeyTrigger)
+
+// Each row binds Start/Stop alone; xdotool first presses what comes close to the trigger (the
+// key without its modifiers, with one modifier more, the other side button), which must set off
+// nothing, then the trigger itself.
+void TestX11Hotkeys::triggersSetOffTheirHotkeyOnly_data()
+{
+    QTest::addColumn<HotkeyTrigger>("trigger");
+    QTest::addColumn<QStringList>("nearMisses"); // xdotool commands
+    QTest::addColumn<QStringList>("press");
+
+    QTest::newRow("plain key") << keyWith(toolkitF9, 0, "F9")
+                               << QStringList{"key", "shift+F9", "key", "ctrl+F9"}
+                               << QStringList{"key", "F9"};
+    QTest::newRow("Ctrl+Shift+letter")
+        << keyWith('K', ControlModifier | ShiftModifier, "Ctrl+Shift+K")
+        << QStringList{"key", "k", "key", "ctrl+k", "key", "ctrl+shift+alt+k"}
+        << QStringList{"key", "ctrl+shift+k"};
+    QTest::newRow("Alt+digit") << keyWith('5', AltModifier, "Alt+5")
+                               << QStringList{"key", "5", "key", "super+5"}
+                               << QStringList{"key", "alt+5"};
+    QTest::newRow("Super+Home") << keyWith(toolkitHome, MetaModifier, "Meta+Home")
+                                << QStringList{"key", "Home"} << QStringList{"key", "super+Home"};
+    QTest::newRow("back button") << sideButton(1, "back") << QStringList{"click", "9"}
+                                 << QStringList{"click", "8"};
+    QTest::newRow("forward button")
+        << sideButton(2, "forward") << QStringList{"click", "8"} << QStringList{"click", "9"};
+}
+
+void TestX11Hotkeys::triggersSetOffTheirHotkeyOnly()
+{
+    QFETCH(HotkeyTrigger, trigger);
+    QFETCH(QStringList, nearMisses);
+    QFETCH(QStringList, press);
+    // F8 stays bound: its press after the near misses shows that they have all come through.
+    const HotkeyBindings bindings{{Hotkey::StartStop, trigger},
+                                  {Hotkey::StopRuns, defaultHotkeyBindings()[Hotkey::StopRuns]}};
+    PressedKeys pressed;
+    std::vector<UnavailableHotkey> unavailable;
+    const std::unique_ptr<HotkeyListener> hotkeys =
+        listenForHotkeys(bindings, pressed.recorder(), unavailable);
+    QVERIFY(hotkeys);
+    QCOMPARE(unavailable.size(), size_t(0));
+
+    QVERIFY(server->xdotool(nearMisses + QStringList{"key", "F8"}));
+    QTRY_COMPARE(pressed.taken(), QList<Hotkey>{Hotkey::StopRuns});
+    QVERIFY(server->xdotool(press + press));
+    QTRY_COMPARE(pressed.taken(),
+                 (QList<Hotkey>{Hotkey::StopRuns, Hotkey::StartStop, Hotkey::StartStop}));
+}
+
+void TestX11Hotkeys::triggersHeldByAnotherProgramAreRefused_data()
+{
+    QTest::addColumn<HotkeyTrigger>("trigger");
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<int>("held"); // keysym or button
+    QTest::addColumn<unsigned>("heldModifiers");
+
+    QTest::newRow("combination") << keyWith('G', ControlModifier, "Ctrl+G") << false << int(XK_g)
+                                 << unsigned(ControlMask);
+    QTest::newRow("side button") << sideButton(2, "forward") << true << 9 << 0u;
+}
+
+// The other program holds exactly the trigger, so the grab is refused with the X server's
+// reason, for the hotkey bound to it.
+void TestX11Hotkeys::triggersHeldByAnotherProgramAreRefused()
+{
+    QFETCH(HotkeyTrigger, trigger);
+    QFETCH(bool, button);
+    QFETCH(int, held);
+    QFETCH(unsigned, heldModifiers);
+    Display *other = XOpenDisplay(server->display().toLatin1().constData());
+    QVERIFY(other);
+    if (button)
+        XGrabButton(other, unsigned(held), heldModifiers, DefaultRootWindow(other), False,
+                    ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None);
+    else
+        XGrabKey(other, XKeysymToKeycode(other, KeySym(held)), heldModifiers,
+                 DefaultRootWindow(other), True, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+
+    PressedKeys pressed;
+    std::vector<UnavailableHotkey> unavailable;
+    const HotkeyBindings bindings{{Hotkey::StartStop, trigger},
+                                  {Hotkey::StopRuns, defaultHotkeyBindings()[Hotkey::StopRuns]}};
+    const std::unique_ptr<HotkeyListener> hotkeys =
+        listenForHotkeys(bindings, pressed.recorder(), unavailable);
+    const std::vector<UnavailableHotkey> taken = {{Hotkey::StartStop, "taken by another program"}};
+    QVERIFY(unavailable == taken);
+    // Nothing of the refused trigger stays grabbed by the listener, which lives on: once the
+    // other program lets go, another listener takes it.
+    XCloseDisplay(other);
+    std::vector<UnavailableHotkey> later;
+    const std::unique_ptr<HotkeyListener> nextListener =
+        listenForHotkeys({{Hotkey::StartStop, trigger}}, pressed.recorder(), later);
+    QVERIFY(hotkeys);
+    QCOMPARE(later.size(), size_t(0));
 }
 
 QTEST_GUILESS_MAIN(TestX11Hotkeys)

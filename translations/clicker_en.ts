@@ -4,36 +4,40 @@
 <context>
     <name>ActivityState</name>
     <message>
-        <source>正在录制，不能启动：请先结束录制（F6）。</source>
-        <translation>Recording, so no start: end the recording first (F6).</translation>
-    </message>
-    <message>
         <source>正在取点，不能启动：请先按 Esc 结束取点。</source>
         <translation>Picking spots, cannot start: end picking with Esc first.</translation>
-    </message>
-    <message>
-        <source>正在点击，不能录制：请先停止（F8）。</source>
-        <translation>Clicking, so no recording: stop first (F8).</translation>
-    </message>
-    <message>
-        <source>正在请求点击权限，不能录制：请先停止（F8）。</source>
-        <translation>Asking for permission to click, so no recording: stop first (F8).</translation>
     </message>
     <message>
         <source>正在取点，不能录制：请先按 Esc 结束取点。</source>
         <translation>Picking spots, so no recording: end picking with Esc first.</translation>
     </message>
     <message>
-        <source>正在点击，不能取点：请先停止（F8）。</source>
-        <translation>Clicking, cannot pick spots: stop first (F8).</translation>
+        <source>正在录制，不能启动：请先结束录制%1。</source>
+        <translation>Recording, so no start: end the recording first%1.</translation>
     </message>
     <message>
-        <source>正在请求点击权限，不能取点：请先停止（F8）。</source>
-        <translation>Asking for permission to click, cannot pick spots: stop first (F8).</translation>
+        <source>正在点击，不能录制：请先停止%1。</source>
+        <translation>Clicking, so no recording: stop first%1.</translation>
     </message>
     <message>
-        <source>正在录制，不能取点：请先结束录制（F6）。</source>
-        <translation>Recording, cannot pick spots: end the recording first (F6).</translation>
+        <source>正在请求点击权限，不能录制：请先停止%1。</source>
+        <translation>Asking for permission to click, so no recording: stop first%1.</translation>
+    </message>
+    <message>
+        <source>正在点击，不能取点：请先停止%1。</source>
+        <translation>Clicking, cannot pick spots: stop first%1.</translation>
+    </message>
+    <message>
+        <source>正在请求点击权限，不能取点：请先停止%1。</source>
+        <translation>Asking for permission to click, cannot pick spots: stop first%1.</translation>
+    </message>
+    <message>
+        <source>正在录制，不能取点：请先结束录制%1。</source>
+        <translation>Recording, cannot pick spots: end the recording first%1.</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
     </message>
 </context>
 <context>
@@ -62,6 +66,13 @@ Do you want to replace it?</translation>
     <message>
         <source>*.txt;;所有文件 (*)</source>
         <translation>*.txt;;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>HotkeyBinder</name>
+    <message>
+        <source>已用于“%1”</source>
+        <translation>already bound to “%1”</translation>
     </message>
 </context>
 <context>
@@ -112,6 +123,10 @@ Hotkeys not available: </translation>
         <source>录制在其他窗口中的点击，连同点击之间的间隔</source>
         <translation>Record clicks in other windows, with the time between them</translation>
     </message>
+    <message>
+        <source>；%1 开始或停止</source>
+        <translation>; %1 starts or stops</translation>
+    </message>
 </context>
 <context>
     <name>ImportReport</name>
@@ -136,6 +151,104 @@ Hotkeys not available: </translation>
             <numerusform>… and %n more line</numerusform>
             <numerusform>… and %n more lines</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>KeyBindings</name>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>鼠标后退键</source>
+        <translation>Mouse back button</translation>
+    </message>
+    <message>
+        <source>鼠标前进键</source>
+        <translation>Mouse forward button</translation>
+    </message>
+    <message>
+        <source>开始/停止</source>
+        <translation>Start/Stop</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>取当前位置</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+</context>
+<context>
+    <name>KeysDialog</name>
+    <message>
+        <source>热键</source>
+        <translation>Hotkeys</translation>
+    </message>
+    <message>
+        <source>在任何窗口中都可用的键。选“按键”后按下要用的键，可带 Ctrl、Shift、Alt 等修饰键。</source>
+        <translation>Keys that work whichever window has the focus. Choose “Key”, then press the key to use, with Ctrl, Shift, Alt or others if you like.</translation>
+    </message>
+    <message>
+        <source>开始/停止</source>
+        <translation>Start/Stop</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>Button</translation>
+    </message>
+    <message>
+        <source>鼠标后退键</source>
+        <translation>Mouse back button</translation>
+    </message>
+    <message>
+        <source>鼠标前进键</source>
+        <translation>Mouse forward button</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>取当前位置</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>在此桌面上，任何窗口中都可用的键由桌面绑定。要更改，请打开桌面的设置：KDE Plasma 在“系统设置 → 键盘 → 快捷键”，GNOME 在“设置 → 键盘 → 键盘快捷键”。</source>
+        <translation>On this desktop the desktop binds the keys that work whichever window has the focus. To change them, open the desktop’s settings: on KDE Plasma “System Settings → Keyboard → Shortcuts”, on GNOME “Settings → Keyboard → Keyboard Shortcuts”.</translation>
+    </message>
+    <message>
+        <source>不可用：%1</source>
+        <translation>not available: %1</translation>
+    </message>
+    <message>
+        <source>未绑定</source>
+        <translation>not bound</translation>
+    </message>
+    <message>
+        <source>请按下要用的键</source>
+        <translation>press the key to use</translation>
+    </message>
+    <message>
+        <source>不能用 %1：热键不能用这个键</source>
+        <translation>cannot use %1: hotkeys cannot use this key</translation>
+    </message>
+    <message>
+        <source>不能用 %1：%2</source>
+        <translation>cannot use %1: %2</translation>
     </message>
 </context>
 <context>
@@ -418,6 +531,22 @@ Hotkeys not available: </translation>
         <source>种子</source>
         <translation>Seed</translation>
     </message>
+    <message>
+        <source>点击位置</source>
+        <translation>Click at</translation>
+    </message>
+    <message>
+        <source>列表中的点，或每次点击时鼠标所在的位置（按列表的延时依次点击；列表为空时用延时框中的值）</source>
+        <translation>The listed points, or wherever the pointer is at each click (with the list’s delays in turn; with an empty list, the value of the delay field)</translation>
+    </message>
+    <message>
+        <source>列表中的点</source>
+        <translation>Listed points</translation>
+    </message>
+    <message>
+        <source>鼠标所在处</source>
+        <translation>The pointer</translation>
+    </message>
 </context>
 <context>
     <name>RunStarter</name>
@@ -443,6 +572,67 @@ Hotkeys not available: </translation>
     <message>
         <source>要点击所有窗口，请安装 xdg-desktop-portal 和 %1，或改用 X11 会话。</source>
         <translation>To click in every window, install xdg-desktop-portal and %1, or use an X11 session.</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>隐藏窗口</source>
+        <translation>Hide the window</translation>
+    </message>
+    <message>
+        <source>显示窗口</source>
+        <translation>Show the window</translation>
+    </message>
+    <message>
+        <source>空闲</source>
+        <translation>idle</translation>
+    </message>
+    <message>
+        <source>正在请求点击权限</source>
+        <translation>asking for permission to click</translation>
+    </message>
+    <message>
+        <source>正在点击</source>
+        <translation>clicking</translation>
+    </message>
+    <message>
+        <source>正在录制</source>
+        <translation>recording</translation>
+    </message>
+    <message>
+        <source>正在取点</source>
+        <translation>picking spots</translation>
+    </message>
+    <message>
+        <source>鼠标连点器：%1</source>
+        <translation>Mouse Click Replayer: %1</translation>
+    </message>
+    <message>
+        <source>鼠标连点器：%1
+%2</source>
+        <translation>Mouse Click Replayer: %1
+%2</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>结束录制</source>
+        <translation>End recording</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
     </message>
 </context>
 <context>
@@ -544,20 +734,12 @@ Hotkeys not available: </translation>
         <translation>Cannot record: </translation>
     </message>
     <message>
-        <source>无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，或把鼠标移到目标上按 F7。</source>
-        <translation>Cannot record clicks: %1. Add the points one by one: enter a position and press Add, or point the mouse at the target and press F7.</translation>
-    </message>
-    <message>
         <source>停止录制 (%1)</source>
         <translation>Stop recording (%1)</translation>
     </message>
     <message>
         <source>%1 - 正在录制 (%2)</source>
         <translation>%1 - Recording (%2)</translation>
-    </message>
-    <message>
-        <source>正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；在本窗口中的点击不录制。</source>
-        <translation>Recording: %1 clicks so far. F6, Stop or F8 ends it; clicks in this window are not recorded.</translation>
     </message>
     <message>
         <source>Widget</source>
@@ -607,6 +789,42 @@ Hotkeys not available: </translation>
     <message>
         <source>%1 - %2</source>
         <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>热键…</source>
+        <translation>Hotkeys…</translation>
+    </message>
+    <message>
+        <source>选择在任何窗口中都可用的键：开始/停止、停止、取当前位置、录制</source>
+        <translation>Choose the keys that work whichever window has the focus: Start/Stop, Stop, Capture, Record</translation>
+    </message>
+    <message>
+        <source>无法录制点击：%1。请逐个添加点：输入坐标后按“添加”。</source>
+        <translation>Cannot record clicks: %1. Add the points one by one: enter a position and press Add.</translation>
+    </message>
+    <message>
+        <source>无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，或把鼠标移到目标上按 %2。</source>
+        <translation>Cannot record clicks: %1. Add the points one by one: enter a position and press Add, or point the mouse at the target and press %2.</translation>
+    </message>
+    <message>
+        <source>正在录制：已录下 %1 次点击。%2；在本窗口中的点击不录制。</source>
+        <translation>Recording: %1 clicks so far. %2; clicks in this window are not recorded.</translation>
+    </message>
+    <message>
+        <source>按 %1、停止或 %2 结束</source>
+        <translation>%1, Stop or %2 ends it</translation>
+    </message>
+    <message>
+        <source>按 %1 或停止结束</source>
+        <translation>%1 or Stop ends it</translation>
+    </message>
+    <message>
+        <source>按停止或 %1 结束</source>
+        <translation>Stop or %1 ends it</translation>
+    </message>
+    <message>
+        <source>按停止结束</source>
+        <translation>Stop ends it</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "hotkeyavailability.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -28,8 +30,11 @@ public:
     explicit ActivityState(const ClickRunner &runner);
 
     Activity current() const;
-    // Why `request` may not begin now, in the words the window shows; empty when it may.
+    // Why `request` may not begin now, in the words the window shows; empty when it may. It names
+    // the key that ends what holds the request back, where one works.
     QString refusal(Request request) const;
+    // The hotkeys as they work now; F6 to F9 until told.
+    void nameKeys(const QList<HotkeyAvailability> &keys) { hotkeys = keys; }
 
     // The window's own activities; running is the runner's to tell.
     void begin(Activity activity);
@@ -38,4 +43,5 @@ public:
 private:
     const ClickRunner &runner;
     Activity held = Activity::Idle;
+    QList<HotkeyAvailability> hotkeys;
 };

@@ -55,8 +55,10 @@ void RunDisplay::show(const ClickRunner::Progress &progress)
         text = progress.runs > 0 ? tr("运行中 %1 个 · %2").arg(progress.runs).arg(counts)
                                  : tr("已停止 · %1").arg(counts);
     }
-    if (status->text() != text)
+    if (status->text() != text) {
         status->setText(text);
+        emit statusChanged(text);
+    }
     shown = progress;
     showRunRows();
 }

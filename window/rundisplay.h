@@ -27,6 +27,10 @@ public:
     // Shows the state now: after Start and Stop, and when the list has changed under the runs.
     void refresh();
 
+signals:
+    // The status shows `text` now: the runs have begun, made progress or ended.
+    void statusChanged(const QString &text);
+
 private:
     void progressed(); // a run has told of progress
     void show(const ClickRunner::Progress &progress);

@@ -15,6 +15,8 @@ namespace {
 
 // The end choices of comboBox_end, in its order.
 enum EndChoice { UntilStopped, AfterRounds, AfterDuration };
+// The choices of comboBox_place, in its order.
+enum PlaceChoice { ListedPoints, AtPointer };
 
 // A value from the settings, or `current` where there is none the control can take.
 QVariant storedValue(const QSettings &settings, const RunOptionsPanel::SettingsKey &entry,
@@ -73,7 +75,7 @@ RunOptionsPanel::RunOptionsPanel(QWidget *parent)
     connect(ui->comboBox_end, QOverload<int>::of(&QComboBox::currentIndexChanged), this, showEnd);
 
     const auto keep = [this] { save(); };
-    for (QComboBox *box : {ui->comboBox_end, ui->comboBox_button})
+    for (QComboBox *box : {ui->comboBox_end, ui->comboBox_button, ui->comboBox_place})
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, keep);
     for (QSpinBox *box : {ui->spinBox_rounds, ui->spinBox_duration, ui->spinBox_hold,
                           ui->spinBox_jitterMs, ui->spinBox_jitterPx})
@@ -100,6 +102,8 @@ RunOptions RunOptionsPanel::runOptions() const
     options.button = mouseButtons[button].button;
     options.doubleClick = ui->checkBox_double->isChecked();
     options.hold = std::chrono::milliseconds(ui->spinBox_hold->value());
+    if (ui->comboBox_place->currentIndex() == AtPointer)
+        options.place = RunOptions::Place::Pointer;
     options.jitterMs = ui->spinBox_jitterMs->value();
     options.jitterPx = ui->spinBox_jitterPx->value();
     bool ok = false;
@@ -130,7 +134,7 @@ std::vector<RunOptionsPanel::SettingsKey> RunOptionsPanel::settingsKeys() const
         {"run/duration", ui->spinBox_duration}, {"run/button", ui->comboBox_button},
         {"run/double", ui->checkBox_double},    {"run/hold", ui->spinBox_hold},
         {"run/jitterMs", ui->spinBox_jitterMs}, {"run/jitterPx", ui->spinBox_jitterPx},
-        {"run/seed", ui->lineEdit_seed}};
+        {"run/seed", ui->lineEdit_seed},        {"run/place", ui->comboBox_place}};
     if (foldButton)
         keys.push_back({"window/optionsShown", foldButton});
     return keys;

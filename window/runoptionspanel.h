@@ -14,9 +14,10 @@ namespace Ui {
 class RunOptionsPanel;
 }
 
-// The run options as controls: how a run ends, which button it clicks and how, and how much it
-// varies. They come back as they were left: every change is kept in the user's settings at
-// once (the point list is not: it lives in files).
+// The run options as controls: how a run ends, which button it clicks and how, how much it
+// varies, and whether it clicks the listed points or where the pointer is. They come back as
+// they were left: every change is kept in the user's settings at once (the point list is not: it
+// lives in files).
 class RunOptionsPanel : public QWidget
 {
     Q_OBJECT

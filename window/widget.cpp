@@ -5,6 +5,8 @@
 #include "filechoice.h"
 #include "hotkeyhints.h"
 #include "importreport.h"
+#include "keybindings.h"
+#include "keysdialog.h"
 #include "listautosave.h"
 #include "listeditor.h"
 #include "pointcelldelegate.h"
@@ -18,6 +20,7 @@
 #include "runstarter.h"
 #include "session/clicksession.h"
 #include "session/desktopscreens.h"
+#include "trayicon.h"
 #include "ui_widget.h"
 
 #include <QApplication>
@@ -103,7 +106,10 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     remainingTimer = new QTimer(this);
     remainingTimer->setInterval(250);
     connect(remainingTimer, &QTimer::timeout, this, &Widget::showRemaining);
-    connect(starter, &RunStarter::runsBegun, this, &Widget::showRemaining);
+    connect(starter, &RunStarter::runsBegun, this, [this] {
+        showRemaining();
+        showTrayState();
+    });
 
     recorder = new Recorder(ownWindowAt, this);
     connect(recorder, &Recorder::counted, this, &Widget::showRecordingState);
@@ -112,6 +118,12 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     // Here, as a button's text sets its shortcut anew.
     ui->toolButton_pick->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     ui->toolButton_pickMany->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+
+    // Also where the desktop has no tray yet: the icon shows once one comes.
+    tray = new TrayIcon(this);
+    connect(tray, &TrayIcon::startStopChosen, this, [this] { hotkeyPressed(Hotkey::StartStop); });
+    connect(tray, &TrayIcon::recordChosen, this, &Widget::on_pushButton_record_clicked);
+    connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showTrayState);
 }
 
 Widget::~Widget()
@@ -188,6 +200,14 @@ void Widget::setClickRecorder(ClickRecorderFactory factory)
 
 void Widget::hotkeyPressed(Hotkey key)
 {
+    if (key == Hotkey::StartStop) {
+        const Activity now = activity->current();
+        if (now == Activity::Running || now == Activity::AskingPermission)
+            on_pushButton_7_clicked();
+        else
+            on_pushButton_6_clicked();
+        return;
+    }
     if (key == Hotkey::StopRuns) {
         on_pushButton_7_clicked();
         return;
@@ -210,8 +230,38 @@ void Widget::hotkeyPressed(Hotkey key)
 
 void Widget::showHotkeys(const QList<HotkeyAvailability> &hotkeys)
 {
+    hotkeysShown = hotkeys;
+    activity->nameKeys(hotkeys);
+    if (recorder->isRecording())
+        showRecordingState();
     HotkeyHints::show({ui->pushButton_6, ui->pushButton_7, ui->pushButton_4, ui->pushButton_record},
                       hotkeys, positionOnlyOverWindow);
+}
+
+QList<HotkeyAvailability> Widget::bindHotkeys(HotkeyListening listening)
+{
+    delete hotkeyBinder;
+    hotkeyBinder = new HotkeyBinder(std::move(listening), this);
+    connect(hotkeyBinder, &HotkeyBinder::pressed, this, &Widget::hotkeyPressed);
+    connect(hotkeyBinder, &HotkeyBinder::changed, this, &Widget::showBoundHotkeys);
+    showBoundHotkeys();
+    return hotkeysShown;
+}
+
+void Widget::showBoundHotkeys()
+{
+    std::map<Hotkey, std::string> names;
+    for (const auto &[key, trigger] : hotkeyBinder->bindings())
+        names[key] = trigger.kind == HotkeyTrigger::Kind::None ? std::string() : trigger.name;
+    showHotkeys(hotkeyAvailability(hotkeyBinder->unavailable(), names));
+}
+
+void Widget::on_pushButton_keys_clicked()
+{
+    auto *dialog =
+        hotkeyBinder ? new KeysDialog(*hotkeyBinder, this) : new KeysDialog(hotkeysShown, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void Widget::followPointerMotion()
@@ -271,6 +321,7 @@ void Widget::on_pushButton_6_clicked()
     }
     starter->start(runOptions());
     runDisplay->refresh();
+    showTrayState();
 }
 
 void Widget::on_pushButton_7_clicked()
@@ -280,6 +331,7 @@ void Widget::on_pushButton_7_clicked()
     stopRecording();
     runDisplay->refresh();
     showRemaining();
+    showTrayState();
 }
 
 void Widget::on_pushButton_save_clicked()
@@ -363,9 +415,11 @@ void Widget::startRecording()
     QString why;
     if (!recorder->start(session.desktop(), why)) {
         ui->pushButton_record->setToolTip(tr("无法录制：") + why);
-        tell(tr("无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，"
-                "或把鼠标移到目标上按 F7。")
-                 .arg(why));
+        const QString capture = workingKey(hotkeysShown, Hotkey::CapturePointer);
+        tell(capture.isEmpty() ? tr("无法录制点击：%1。请逐个添加点：输入坐标后按“添加”。").arg(why)
+                               : tr("无法录制点击：%1。请逐个添加点：输入坐标后按“添加”，"
+                                    "或把鼠标移到目标上按 %2。")
+                                     .arg(why, capture));
         return;
     }
     activity->begin(Activity::Recording);
@@ -390,14 +444,37 @@ void Widget::showRecordingState()
         ui->pushButton_record->setText(tr("停止录制 (%1)").arg(count));
         // The title shows in the task bar, where the user looks while clicking elsewhere.
         setWindowTitle(tr("%1 - 正在录制 (%2)").arg(title()).arg(count));
-        tell(tr("正在录制：已录下 %1 次点击。按 F6、停止或 F8 结束；"
-                "在本窗口中的点击不录制。")
-                 .arg(count));
+        tell(tr("正在录制：已录下 %1 次点击。%2；在本窗口中的点击不录制。")
+                 .arg(count)
+                 .arg(recordingEnds()));
     } else {
         ui->pushButton_record->setText(tr("录制"));
         setWindowTitle(title());
         tell(QString());
     }
+    showTrayState();
+}
+
+void Widget::showTrayState()
+{
+    QString progress = ui->label_runStatus->text();
+    if (!ui->label_remaining->text().isEmpty())
+        progress += QLatin1Char('\n') + ui->label_remaining->text();
+    tray->show(activity->current(), progress);
+}
+
+// What ends the recording: the Stop button, and the Record and Stop keys where they work.
+QString Widget::recordingEnds() const
+{
+    const QString record = workingKey(hotkeysShown, Hotkey::Record);
+    const QString stop = workingKey(hotkeysShown, Hotkey::StopRuns);
+    if (!record.isEmpty() && !stop.isEmpty())
+        return tr("按 %1、停止或 %2 结束").arg(record, stop);
+    if (!record.isEmpty())
+        return tr("按 %1 或停止结束").arg(record);
+    if (!stop.isEmpty())
+        return tr("按停止或 %1 结束").arg(stop);
+    return tr("按停止结束");
 }
 
 void Widget::tell(const QString &text)
@@ -430,18 +507,21 @@ void Widget::showSaveFailure(const QString &notice)
 
 RunOptions Widget::runOptions() const
 {
-    return ui->widget_options->runOptions();
+    RunOptions options = ui->widget_options->runOptions();
+    // Where the pointer is, an empty list clicks with the delay of the field that adds points.
+    if (options.place == RunOptions::Place::Pointer)
+        options.pointerDelay = std::chrono::milliseconds(ui->lineEdit_addMs->text().toInt());
+    return options;
 }
 
 // What is left of the latest run, until no run is going.
 void Widget::showRemaining()
 {
-    const ClickRunner &runner = session.runner();
-    const std::optional<RunRemaining> remaining = runner.remaining();
+    const std::optional<RunRemaining> remaining = session.runner().remaining();
     ui->label_remaining->setText(remainingText(remaining));
-    // Looks again while there is something to count down, or runs still to end after a Stop; a
-    // run without an end that goes on keeps its text until the Stop, which calls this again.
-    if (remaining && (remaining->rounds || remaining->time || !runner.clicking()))
+    // Looks again while there is something to count down; a run without an end keeps its text
+    // until the Stop, which calls this again.
+    if (remaining && (remaining->rounds || remaining->time))
         remainingTimer->start();
     else
         remainingTimer->stop();

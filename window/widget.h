@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hotkeyavailability.h"
+#include "hotkeybinder.h"
 #include "pickoverlay.h"
 #include "platform/clickrecorder.h"
 #include "platform/hotkeys.h"
@@ -26,6 +27,7 @@ class RunDisplay;
 class RunStarter;
 class QTableWidgetItem;
 class QTimer;
+class TrayIcon;
 
 namespace Ui {
 class Widget;
@@ -58,7 +60,8 @@ public:
     void setClickRecorder(ClickRecorderFactory factory);
     bool isRecording() const;
 
-    // A global hotkey: F8 does what the Stop button does; F7 puts the pointer's position into
+    // A global hotkey: F9 does what Start does while no run goes, and what Stop does while one
+    // does; F8 does what the Stop button does; F7 puts the pointer's position into
     // the x and y fields and then does what the Add button does (where the toolkit cannot tell
     // the pointer's position, it starts picking instead); F6 does what Record does.
     void hotkeyPressed(Hotkey key);
@@ -70,6 +73,9 @@ public:
     // Names the hotkeys in the buttons' tooltips, with the reasons of those not available.
     // Called again when what is known changes.
     void showHotkeys(const QList<HotkeyAvailability> &hotkeys);
+    // Listens for the hotkeys as the user has bound them, through `listening`, and lets the keys
+    // dialog bind them anew. Gives what it shows of them.
+    QList<HotkeyAvailability> bindHotkeys(HotkeyListening listening);
 
     // See PositionReadOut.
     void followPointerMotion();
@@ -94,6 +100,7 @@ private slots:
     void on_pushButton_record_clicked(); // Record, or end the recording
     void on_toolButton_pick_clicked();
     void on_toolButton_pickMany_clicked();
+    void on_pushButton_keys_clicked(); // the keys dialog
 
 private:
     Widget(std::unique_ptr<ClickSession> &&ownSession, QWidget *parent);
@@ -108,9 +115,12 @@ private:
     void startRecording();
     void stopRecording();
     void showRecordingState();
+    QString recordingEnds() const;
     void tell(const QString &text);
     void showRemaining();
     void pick(PickOverlay::Picks picks);
+    void showBoundHotkeys();
+    void showTrayState();
 
     std::unique_ptr<ClickSession> ownSession; // when not given one
     ClickSession &session;
@@ -129,5 +139,10 @@ private:
     QTimer *remainingTimer; // refreshes what is left of the run while one goes
     RunStarter *starter;
     Recorder *recorder;
-    QPointer<PickOverlay> pickOverlay; // while the user picks spots
+    QPointer<PickOverlay> pickOverlay;    // while the user picks spots
+    HotkeyBinder *hotkeyBinder = nullptr; // where the program binds its hotkeys itself
+    TrayIcon *tray;                       // in the desktop's tray, where it has one
+    // What showHotkeys() was told last: the keys the window's texts name, and the keys dialog
+    // shows where the desktop binds them.
+    QList<HotkeyAvailability> hotkeysShown;
 };

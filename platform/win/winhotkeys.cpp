@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-namespace {
+#include <atomic>
 
-constexpr Hotkey allKeys[] = {Hotkey::CapturePointer, Hotkey::StopRuns, Hotkey::Record};
+namespace {
 
 // The system's own words for a failure, in UTF-8, with its number.
 std::string systemMessage(DWORD code)
@@ -37,12 +37,51 @@ std::string registrationFailure(DWORD code)
                                                    : systemMessage(code);
 }
 
+UINT windowsModifiers(unsigned modifiers)
+{
+    UINT mask = MOD_NOREPEAT;
+    if (modifiers & ShiftModifier)
+        mask |= MOD_SHIFT;
+    if (modifiers & ControlModifier)
+        mask |= MOD_CONTROL;
+    if (modifiers & AltModifier)
+        mask |= MOD_ALT;
+    if (modifiers & MetaModifier)
+        mask |= MOD_WIN;
+    return mask;
+}
+
+// The virtual key of a key trigger, or 0 with the reason in `why`.
+UINT virtualKeyOf(const HotkeyTrigger &trigger, std::string &why)
+{
+    const std::optional<SystemKey> key = systemKeyOf(trigger.key);
+    if (!key) {
+        why = "not a key hotkeys can use";
+        return 0;
+    }
+    if (key->windowsVirtualKey)
+        return key->windowsVirtualKey;
+    const SHORT scan = VkKeyScanW(wchar_t(key->x11Keysym));
+    if (scan == -1) {
+        why = "not on this keyboard";
+        return 0;
+    }
+    return LOBYTE(scan);
+}
+
+class WinHotkeys;
+// The listener whose thread holds the low-level mouse hook; there is one such thread at a time.
+std::atomic<WinHotkeys *> hookOwner{nullptr};
+
 // RegisterHotKey binds the keys to the thread that registers them, so a thread of the
-// listener's own registers them and runs the message loop that receives WM_HOTKEY.
+// listener's own registers them and runs the message loop that receives WM_HOTKEY. The mouse's
+// side buttons come through a low-level mouse hook, which the same loop serves.
 class WinHotkeys final : public HotkeyListener
 {
 public:
-    explicit WinHotkeys(std::function<void(Hotkey)> pressed) : pressed(std::move(pressed)) {}
+    WinHotkeys(const HotkeyBindings &bindings, std::function<void(Hotkey)> pressed)
+        : bindings(bindings), pressed(std::move(pressed))
+    {}
 
     // Starts the thread and waits until it has registered the keys; false with the reason in
     // `failure` when there is no thread.
@@ -85,23 +124,82 @@ private:
         // Makes this thread's message queue, so that the WM_QUIT of stopThread() cannot be lost.
         MSG message;
         PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-        for (const Hotkey key : allKeys) {
-            const UINT virtualKey = key == Hotkey::CapturePointer ? VK_F7
-                                    : key == Hotkey::StopRuns     ? VK_F8
-                                                                  : VK_F6;
-            if (RegisterHotKey(nullptr, int(key), MOD_NOREPEAT, virtualKey))
-                ++keys;
-            else
-                unavailable.push_back({key, registrationFailure(GetLastError())});
+        for (const auto &[key, trigger] : bindings) {
+            if (trigger.kind == HotkeyTrigger::Kind::Key)
+                registerKey(key, trigger);
+            else if (trigger.kind == HotkeyTrigger::Kind::SideButton)
+                buttons.push_back({key, trigger});
         }
+        if (!buttons.empty())
+            hookSideButtons();
         SetEvent(registered);
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
             if (message.message == WM_HOTKEY)
                 pressed(Hotkey(message.wParam));
         }
-        for (const Hotkey key : allKeys)
-            UnregisterHotKey(nullptr, int(key));
+        for (const auto &binding : bindings)
+            UnregisterHotKey(nullptr, int(binding.first));
+        if (hook) {
+            UnhookWindowsHookEx(hook);
+            hookOwner = nullptr;
+        }
         return 0;
+    }
+
+    void registerKey(Hotkey key, const HotkeyTrigger &trigger)
+    {
+        std::string why;
+        const UINT virtualKey = virtualKeyOf(trigger, why);
+        if (virtualKey &&
+            RegisterHotKey(nullptr, int(key), windowsModifiers(trigger.modifiers), virtualKey)) {
+            ++keys;
+            return;
+        }
+        if (virtualKey)
+            why = registrationFailure(GetLastError());
+        unavailable.push_back({key, why});
+    }
+
+    void hookSideButtons()
+    {
+        WinHotkeys *none = nullptr;
+        if (!hookOwner.compare_exchange_strong(none, this)) {
+            for (const SideButton &button : buttons)
+                unavailable.push_back(
+                    {button.key, "the mouse's buttons are watched by another listener"});
+            buttons.clear();
+            return;
+        }
+        hook =
+            SetWindowsHookExW(WH_MOUSE_LL, &WinHotkeys::mouseEvent, GetModuleHandleW(nullptr), 0);
+        if (!hook) {
+            hookOwner = nullptr;
+            const std::string why = systemMessage(GetLastError());
+            for (const SideButton &button : buttons)
+                unavailable.push_back({button.key, why});
+            buttons.clear();
+            return;
+        }
+        keys += int(buttons.size());
+    }
+
+    // On the listener's thread, from its message loop. A bound side button is the program's:
+    // its press and release go no further, as with a key registered as a hotkey.
+    static LRESULT CALLBACK mouseEvent(int code, WPARAM message, LPARAM data)
+    {
+        if (code == HC_ACTION && (message == WM_XBUTTONDOWN || message == WM_XBUTTONUP)) {
+            const auto *event = reinterpret_cast<const MSLLHOOKSTRUCT *>(data);
+            const int button = HIWORD(event->mouseData) == XBUTTON1 ? 1 : 2;
+            WinHotkeys *owner = hookOwner;
+            for (const SideButton &bound : owner->buttons) {
+                if (bound.trigger.sideButton != button)
+                    continue;
+                if (message == WM_XBUTTONDOWN)
+                    owner->pressed(bound.key);
+                return 1;
+            }
+        }
+        return CallNextHookEx(nullptr, code, message, data);
     }
 
     void stopThread()
@@ -117,7 +215,15 @@ private:
         thread = nullptr;
     }
 
+    struct SideButton
+    {
+        Hotkey key;
+        HotkeyTrigger trigger;
+    };
+    HotkeyBindings bindings;
     std::function<void(Hotkey)> pressed;
+    std::vector<SideButton> buttons;
+    HHOOK hook = nullptr;
     HANDLE registered = nullptr;
     HANDLE thread = nullptr;
     DWORD threadId = 0;
@@ -125,14 +231,17 @@ private:
 
 } // namespace
 
-std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pressed,
+std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
+                                                 std::function<void(Hotkey)> pressed,
                                                  std::vector<UnavailableHotkey> &unavailable)
 {
-    auto listener = std::make_unique<WinHotkeys>(std::move(pressed));
+    auto listener = std::make_unique<WinHotkeys>(bindings, std::move(pressed));
     std::string failure;
     if (!listener->start(failure)) {
-        for (const Hotkey key : allKeys)
-            unavailable.push_back({key, failure});
+        for (const auto &[key, trigger] : bindings) {
+            if (trigger.kind != HotkeyTrigger::Kind::None)
+                unavailable.push_back({key, failure});
+        }
         return nullptr;
     }
     unavailable.insert(unavailable.end(), listener->unavailable.begin(),

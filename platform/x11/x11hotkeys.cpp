@@ -11,19 +11,35 @@
 
 namespace {
 
-constexpr xcb_keysym_t keysymF6 = 0xffc3;
-constexpr xcb_keysym_t keysymF7 = 0xffc4;
-constexpr xcb_keysym_t keysymF8 = 0xffc5;
-
 // Caps Lock and Num Lock (Mod2 on X servers' usual maps) must not switch a hotkey off.
 constexpr uint16_t lockCombinations[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                          XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr uint16_t lockModifiers = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
 
-struct GrabbedKey
+// A key with its modifiers, or a pointer button (then `keycode` is 0).
+struct Grab
 {
     Hotkey key;
-    xcb_keycode_t keycode;
+    xcb_keycode_t keycode = 0;
+    xcb_button_t button = 0;
+    uint16_t modifiers = 0;
 };
+
+// The X11 modifier masks of HotkeyModifier bits; Alt and the Windows key are Mod1 and Mod4 on
+// X servers' usual maps.
+uint16_t x11Modifiers(unsigned modifiers)
+{
+    uint16_t mask = 0;
+    if (modifiers & ShiftModifier)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & ControlModifier)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & AltModifier)
+        mask |= XCB_MOD_MASK_1;
+    if (modifiers & MetaModifier)
+        mask |= XCB_MOD_MASK_4;
+    return mask;
+}
 
 // The X server's own name of a core protocol error.
 std::string errorName(uint8_t code)
@@ -71,16 +87,46 @@ xcb_keycode_t keycodeOf(xcb_connection_t *connection, xcb_keysym_t keysym, std::
     return found;
 }
 
+// Grabs `grab` on `root` with every combination of the lock modifiers; an empty text, or why the
+// X server refused it (and then nothing is left grabbed).
+std::string grabOnRoot(xcb_connection_t *connection, xcb_window_t root, const Grab &grab)
+{
+    std::string why;
+    for (const uint16_t locks : lockCombinations) {
+        const uint16_t modifiers = grab.modifiers | locks;
+        const xcb_void_cookie_t cookie =
+            grab.keycode ? xcb_grab_key_checked(connection, 1, root, modifiers, grab.keycode,
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                         : xcb_grab_button_checked(connection, 0, root,
+                                                   XCB_EVENT_MASK_BUTTON_PRESS |
+                                                       XCB_EVENT_MASK_BUTTON_RELEASE,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                   XCB_NONE, XCB_NONE, grab.button, modifiers);
+        xcb_generic_error_t *error = xcb_request_check(connection, cookie);
+        if (error && why.empty())
+            why = grabRefusal(*error);
+        std::free(error);
+    }
+    if (!why.empty()) {
+        for (const uint16_t locks : lockCombinations) {
+            if (grab.keycode)
+                xcb_ungrab_key(connection, grab.keycode, root, grab.modifiers | locks);
+            else
+                xcb_ungrab_button(connection, grab.button, root, grab.modifiers | locks);
+        }
+    }
+    return why;
+}
+
 // Passive grabs on the root window on a connection of its own, served by a thread of its own.
 class X11Hotkeys final : public HotkeyListener
 {
 public:
-    X11Hotkeys(xcb_connection_t *connection, std::vector<GrabbedKey> keys,
+    X11Hotkeys(xcb_connection_t *connection, std::vector<Grab> grabs,
                std::function<void(Hotkey)> pressed)
-        : connection(connection, xcb_disconnect), keys(std::move(keys)),
+        : connection(connection, xcb_disconnect), grabs(std::move(grabs)),
           pressed(std::move(pressed)),
-          watcher("The hotkeys F6, F7 and F8", xcb_get_file_descriptor(connection),
-                  [this] { return drain(); })
+          watcher("The hotkeys", xcb_get_file_descriptor(connection), [this] { return drain(); })
     {}
 
 private:
@@ -96,6 +142,14 @@ private:
     void handle(const xcb_generic_event_t *event)
     {
         const int type = event->response_type & 0x7f;
+        if (type == XCB_BUTTON_PRESS) {
+            const auto *button = reinterpret_cast<const xcb_button_press_event_t *>(event);
+            for (const Grab &grab : grabs) {
+                if (!grab.keycode && grab.button == button->detail)
+                    pressed(grab.key);
+            }
+            return;
+        }
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             return;
         const auto *keyEvent = reinterpret_cast<const xcb_key_press_event_t *>(event);
@@ -106,14 +160,15 @@ private:
         previous = {keyEvent->detail, keyEvent->time, type == XCB_KEY_RELEASE};
         if (type != XCB_KEY_PRESS || repeat)
             return;
-        for (const GrabbedKey &grabbed : keys) {
-            if (grabbed.keycode == keyEvent->detail)
-                pressed(grabbed.key);
+        const uint16_t modifiers = keyEvent->state & ~lockModifiers & 0xff;
+        for (const Grab &grab : grabs) {
+            if (grab.keycode == keyEvent->detail && grab.modifiers == modifiers)
+                pressed(grab.key);
         }
     }
 
     std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> connection;
-    std::vector<GrabbedKey> keys;
+    std::vector<Grab> grabs;
     std::function<void(Hotkey)> pressed;
     struct
     {
@@ -126,42 +181,45 @@ private:
 
 } // namespace
 
-std::unique_ptr<HotkeyListener> listenForHotkeys(std::function<void(Hotkey)> pressed,
+std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
+                                                 std::function<void(Hotkey)> pressed,
                                                  std::vector<UnavailableHotkey> &unavailable)
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        for (const Hotkey key : {Hotkey::CapturePointer, Hotkey::StopRuns, Hotkey::Record})
-            unavailable.push_back({key, "no X11 display"});
+        for (const auto &[key, trigger] : bindings) {
+            if (trigger.kind != HotkeyTrigger::Kind::None)
+                unavailable.push_back({key, "no X11 display"});
+        }
         return nullptr;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 
-    std::vector<GrabbedKey> grabbed;
-    for (const auto &[key, keysym] :
-         {std::pair{Hotkey::CapturePointer, keysymF7}, std::pair{Hotkey::StopRuns, keysymF8},
-          std::pair{Hotkey::Record, keysymF6}}) {
+    std::vector<Grab> grabbed;
+    for (const auto &[key, trigger] : bindings) {
+        Grab grab{key};
         std::string why;
-        const xcb_keycode_t keycode = keycodeOf(connection, keysym, why);
-        if (!keycode) {
-            unavailable.push_back({key, why});
+        switch (trigger.kind) {
+        case HotkeyTrigger::Kind::None:
             continue;
+        case HotkeyTrigger::Kind::SideButton:
+            grab.button = xcb_button_t(7 + trigger.sideButton); // buttons 8 and 9
+            break;
+        case HotkeyTrigger::Kind::Key:
+            if (const std::optional<SystemKey> systemKey = systemKeyOf(trigger.key))
+                grab.keycode = keycodeOf(connection, systemKey->x11Keysym, why);
+            else
+                why = "not a key hotkeys can use";
+            grab.modifiers = x11Modifiers(trigger.modifiers);
+            break;
         }
-        for (const uint16_t modifiers : lockCombinations) {
-            xcb_generic_error_t *error = xcb_request_check(
-                connection, xcb_grab_key_checked(connection, 1, root, modifiers, keycode,
-                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-            if (error && why.empty())
-                why = grabRefusal(*error);
-            std::free(error);
-        }
-        if (why.empty()) {
-            grabbed.push_back({key, keycode});
-        } else {
-            xcb_ungrab_key(connection, keycode, root, XCB_MOD_MASK_ANY);
+        if (why.empty())
+            why = grabOnRoot(connection, root, grab);
+        if (why.empty())
+            grabbed.push_back(grab);
+        else
             unavailable.push_back({key, why});
-        }
     }
     xcb_flush(connection);
     if (grabbed.empty()) {

@@ -71,14 +71,7 @@ bool ProgramDriver::windowShown(const QString &title)
 
 bool ProgramDriver::xdotool(const QStringList &arguments, QString *output)
 {
-    QProcess tool;
-    if (!runXdotool(tool, server, arguments)) {
-        qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
-        return false;
-    }
-    if (output)
-        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    return true;
+    return server.xdotool(arguments, output);
 }
 
 FormKeys::Xdotool ProgramDriver::toolForKeys()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "xvfbserver.h"
 
+#include <QDebug>
+
 XvfbServer::XvfbServer(QSize size) : screenSize(size) {}
 
 XvfbServer::~XvfbServer()
@@ -46,4 +48,19 @@ QProcessEnvironment XvfbServer::environment() const
     environment.remove("WAYLAND_DISPLAY");
     environment.insert("XDG_SESSION_TYPE", "x11");
     return environment;
+}
+
+bool XvfbServer::xdotool(const QStringList &arguments, QString *output) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
+        return false;
+    }
+    if (output)
+        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return true;
 }

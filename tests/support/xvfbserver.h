@@ -17,6 +17,8 @@ public:
     QString display() const { return displayName; }
     // The environment of a program that is to use this server.
     QProcessEnvironment environment() const;
+    // Runs xdotool on this server; its output in `output` when given. Says on failure why.
+    bool xdotool(const QStringList &arguments, QString *output = nullptr) const;
 
 private:
     QSize screenSize;

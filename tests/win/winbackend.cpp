@@ -4,7 +4,10 @@
 //
 //   winbackend clicks        clicks one row and one column of every monitor, and its corners,
 //                            through the system mouse, and checks where each press arrives
-//   winbackend hotkeys       holds F6, F7 and F8 and reports each press, until standard input ends
+//   winbackend hotkeys       holds F6, F7, F8 and F9 and reports each press, until standard input
+//                            ends
+//   winbackend combinations  the same with keys and modifiers: Ctrl+Shift+F9 for Start/Stop,
+//                            Alt+K for Capture, Shift+F8 for Stop, Ctrl+1 for Record
 //   winbackend window TITLE  shows a window with that title, until standard input ends
 //   winbackend presses       covers the desktop with a window that reports where each left
 //                            button press lands, until standard input ends
@@ -12,6 +15,7 @@
 
 #include "platform/hotkeys.h"
 #include "platform/mouse.h"
+#include "tests/support/hotkeytriggers.h"
 
 #include <windows.h>
 
@@ -195,11 +199,21 @@ DWORD WINAPI quitAtEndOfInput(void *mainThread)
     return 0;
 }
 
-int holdHotkeys()
+HotkeyBindings combinations()
+{
+    return {
+        {Hotkey::StartStop, keyWith(toolkitF9, ControlModifier | ShiftModifier, "Ctrl+Shift+F9")},
+        {Hotkey::CapturePointer, keyWith('K', AltModifier, "Alt+K")},
+        {Hotkey::StopRuns, keyWith(toolkitF8, ShiftModifier, "Shift+F8")},
+        {Hotkey::Record, keyWith('1', ControlModifier, "Ctrl+1")}};
+}
+
+// Reports each press by the key's name as the program comes.
+int holdHotkeys(const HotkeyBindings &bindings)
 {
     std::vector<UnavailableHotkey> unavailable;
-    const std::unique_ptr<HotkeyListener> listener =
-        listenForHotkeys([](Hotkey key) { say("pressed %s", hotkeyName(key)); }, unavailable);
+    const std::unique_ptr<HotkeyListener> listener = listenForHotkeys(
+        bindings, [](Hotkey key) { say("pressed %s", hotkeyName(key)); }, unavailable);
     for (const UnavailableHotkey &reason : unavailable)
         say("unavailable %s", describe(reason).c_str());
     say(listener ? "listening" : "no hotkeys");
@@ -267,13 +281,15 @@ int main(int argc, char *argv[])
     if (argc == 2 && std::strcmp(argv[1], "clicks") == 0)
         return clickEveryRowAndColumn();
     if (argc == 2 && std::strcmp(argv[1], "hotkeys") == 0)
-        return holdHotkeys();
+        return holdHotkeys(defaultHotkeyBindings());
+    if (argc == 2 && std::strcmp(argv[1], "combinations") == 0)
+        return holdHotkeys(combinations());
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return showWindow(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "presses") == 0)
         return reportPressesEverywhere();
     if (argc == 2 && std::strcmp(argv[1], "manifest") == 0)
         return reportManifest();
-    say("usage: winbackend clicks | hotkeys | window TITLE | presses | manifest");
+    say("usage: winbackend clicks | hotkeys | combinations | window TITLE | presses | manifest");
     return 2;
 }
