@@ -7,19 +7,57 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QStringDecoder>
+#include <QStringEncoder>
+#else
+#include <QTextCodec>
+#endif
 
 #include <algorithm>
 
 namespace {
 
-// Point files are written in the locale's encoding, which is what Qt 5's text streams use by
-// default; Qt 6's default is UTF-8.
-void useLocaleEncoding(QTextStream &stream)
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Whether the locale's encoding has a character for every one of the notes: where it has not
+// (Western Windows has no 无), the stream would write "?" in its place. Asked by the way back,
+// as Windows' own conversion never says what it replaced.
+bool localeEncodingHoldsNotes(const QVector<ClickPoint> &points)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    stream.setEncoding(QStringConverter::System);
+    QStringEncoder encoder(QStringConverter::System);
+    QStringDecoder decoder(QStringConverter::System);
+    const auto keeps = [&](const QString &note) {
+        const QByteArray encoded = encoder.encode(note);
+        const QString decoded = decoder.decode(encoded);
+        return decoded == note;
+    };
 #else
-    Q_UNUSED(stream)
+    const QTextCodec *codec = QTextCodec::codecForLocale();
+    const auto keeps = [codec](const QString &note) {
+        return codec->toUnicode(codec->fromUnicode(note)) == note;
+    };
+#endif
+    return std::all_of(points.begin(), points.end(), [&](const ClickPoint &point) {
+        return isAscii(point.note) || keeps(point.note);
+    });
+}
+
+// Point files are written in the locale's encoding, which other programs of the system read,
+// unless it lacks a character of a note: then in UTF-8, which reading knows by its bytes on any
+// system, rather than losing the note.
+void chooseEncoding(QTextStream &stream, const QVector<ClickPoint> &points)
+{
+    const bool inLocaleEncoding = localeEncodingHoldsNotes(points);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    stream.setEncoding(inLocaleEncoding ? QStringConverter::System : QStringConverter::Utf8);
+#else
+    if (!inLocaleEncoding)
+        stream.setCodec("UTF-8");
 #endif
 }
 
@@ -112,7 +150,7 @@ bool write(const QString &path, const QVector<ClickPoint> &points, QString *erro
         path,
         [&](QIODevice &device, QString *fillError) {
             QTextStream out(&device); // no byte-order mark
-            useLocaleEncoding(out);
+            chooseEncoding(out, points);
             writePoints(out, points);
             out.flush();
             if (out.status() == QTextStream::Ok)

@@ -100,6 +100,8 @@ private slots:
     void notesOfEverySystem_data();
     void notesOfEverySystem();
     void theSystemsLocaleGivesItsEncoding();
+    void notesTheLocaleLacksAreKept_data();
+    void notesTheLocaleLacksAreKept();
     void roundTrip();
     void replacesALongerFile();
     void emptyListAndEmptyFile();
@@ -334,6 +336,41 @@ void TestPointFile::theSystemsLocaleGivesItsEncoding()
     const std::optional<QVector<ClickPoint>> points = PointFile::read(path, testScreen, &error);
     QVERIFY2(points, qPrintable(error));
     QCOMPARE(*points, QVector<ClickPoint>{point(10, 20, 30, "café")});
+}
+
+// A Latin-1 locale stands for Western Windows' code page, which has no 无, the form's default
+// note: such a list is written in UTF-8, not with "?" for it; a list that fits keeps the locale's
+// encoding.
+void TestPointFile::notesTheLocaleLacksAreKept_data()
+{
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("every note in Latin-1")
+        << QStringList{"café", "plain"} << QByteArray("1,2,3,caf\xe9\n1,2,3,plain\n");
+    QTest::newRow("无 beside é") << QStringList{"café", "无"}
+                                 << QByteArray("1,2,3,caf\xc3\xa9\n1,2,3,\xe6\x97\xa0\n");
+}
+
+void TestPointFile::notesTheLocaleLacksAreKept()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QSKIP("Qt 6 writes in the system's encoding, which a test cannot change in its process");
+#else
+    QFETCH(QStringList, notes);
+    QFETCH(QByteArray, bytes);
+    QVector<ClickPoint> points;
+    for (const QString &note : notes)
+        points << point(1, 2, 3, note);
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    const auto systemCodec = qScopeGuard([] { QTextCodec::setCodecForLocale(nullptr); });
+    const QString path = dir.filePath("western.txt");
+    QString error;
+    QVERIFY2(PointFile::write(path, points, &error), qPrintable(error));
+    QCOMPARE(contents(path), bytes);
+    const PointFile::Contents read =
+        PointFile::parse(contents(path), testScreen, TextLocale{"ISO-8859-1", {"en-US"}});
+    QCOMPARE(read.points, points);
+#endif
 }
 
 void TestPointFile::roundTrip()
