@@ -122,6 +122,8 @@ private slots:
     void cleanup();
     void formIsBuiltAsDesigned();
     void formTextsGoThroughTranslation();
+    void columnTitlesStandAsTheToolkitWouldMakeThem_data();
+    void columnTitlesStandAsTheToolkitWouldMakeThem();
     void addAppendsTheEnteredPoint_data();
     void addAppendsTheEnteredPoint();
     void clearThenAddStartsAtRowZero();
@@ -276,6 +278,33 @@ void TestWidget::formTextsGoThroughTranslation()
     // The texts the window sets itself go through the same context.
     QCOMPARE(rig.window->windowTitle(), QStringLiteral("tr:鼠标连点器"));
     QCOMPARE(rig.table()->horizontalHeaderItem(0)->text(), QStringLiteral("tr:x坐标"));
+}
+
+// The column titles are measured in the plain font, which spares loading the bold one before the
+// window shows; the header must stand as the toolkit's own would, which measures them bold.
+void TestWidget::columnTitlesStandAsTheToolkitWouldMakeThem_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("the window's own") << QStringList();
+    QTest::newRow("Latin") << QStringList{"x", "y", "Delay (ms)", "Note"};
+}
+
+void TestWidget::columnTitlesStandAsTheToolkitWouldMakeThem()
+{
+    QFETCH(QStringList, titles);
+    Rig rig;
+    QTableWidget *table = rig.table();
+    if (!titles.isEmpty())
+        table->setHorizontalHeaderLabels(titles);
+    QTableWidget toolkits(0, table->columnCount());
+    for (int column = 0; column < table->columnCount(); ++column)
+        toolkits.setHorizontalHeaderItem(column, table->horizontalHeaderItem(column)->clone());
+    const QHeaderView *header = table->horizontalHeader();
+    const QHeaderView *toolkitsHeader = toolkits.horizontalHeader();
+    QCOMPARE(header->sizeHint().height(), toolkitsHeader->sizeHint().height());
+    QCOMPARE(header->sectionsClickable(), toolkitsHeader->sectionsClickable());
+    QCOMPARE(header->highlightSections(), toolkitsHeader->highlightSections());
+    QCOMPARE(header->defaultAlignment(), toolkitsHeader->defaultAlignment());
 }
 
 void TestWidget::addAppendsTheEnteredPoint_data()

@@ -2,6 +2,7 @@
 #include "widget.h"
 
 #include "activity.h"
+#include "columnheader.h"
 #include "filechoice.h"
 #include "hotkeyhints.h"
 #include "importreport.h"
@@ -77,6 +78,7 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     readOut = new PositionReadOut(this, ui->lineEdit_x, ui->lineEdit_y, positionOnlyOverWindow);
 
     QTableWidget *table = ui->tableWidget_Note;
+    ColumnHeader::replace(table);
     table->setRowCount(0);
     table->setColumnCount(4);
     table->setHorizontalHeaderLabels({tr("x坐标"), tr("y坐标"), tr("延时"), tr("备注")});
