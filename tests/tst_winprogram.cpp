@@ -172,8 +172,15 @@ bool TestWinProgram::xdotool(const QStringList &arguments, QString *output)
 QString TestWinProgram::findWindow(const QString &title)
 {
     const QString pattern = '^' + QRegularExpression::escape(title) + '$';
+    // A search ends on an X error when a window it looks at goes meanwhile, as Wine's short-lived
+    // windows do while a program starts: the next search finds the window.
+    QElapsedTimer searching;
+    searching.start();
     QString windows;
-    xdotool({"search", "--sync", "--onlyvisible", "--name", pattern}, &windows);
+    for (int search = 0; search < 10 && searching.elapsed() < 300000; ++search) {
+        if (xdotool({"search", "--sync", "--onlyvisible", "--name", pattern}, &windows))
+            break;
+    }
     return windows.section('\n', 0, 0);
 }
 
