@@ -5,7 +5,10 @@
 #include <QStyleOptionHeader>
 #include <QTableView>
 
-ColumnHeader::ColumnHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+ColumnHeader::ColumnHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionResizeMode(QHeaderView::Stretch);
+}
 
 void ColumnHeader::replace(QTableView *table)
 {

@@ -82,7 +82,6 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     table->setRowCount(0);
     table->setColumnCount(4);
     table->setHorizontalHeaderLabels({tr("x坐标"), tr("y坐标"), tr("延时"), tr("备注")});
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     PointList &list = session.list();
     auto *cells = new PointCellDelegate(table);
