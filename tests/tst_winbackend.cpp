@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 // The Windows backend (platform/win), built with mingw-w64 into winbackend.exe together with the
 // program's manifest, and run under Wine on private X servers. Wine's USER32 carries mouse_event
 // and RegisterHotKey through its own input path onto the X server, and winbackend.exe reports
@@ -75,6 +77,7 @@ private slots:
 
 private:
     bool xdotool(const QProcessEnvironment &display, const QStringList &arguments);
+    bool clickEveryRowAndColumn(const QList<QSize> &screens, WinProgram &program, QString *error);
 
     WinePrefix prefix;
 };
@@ -119,6 +122,42 @@ void TestWinBackend::everyPixelIsClickedExactly_data()
         << QStringList{"-1280 0 1280 1024 secondary", "0 0 1920 1080 primary"};
 }
 
+// Runs winbackend's clicks on servers of its own with `screens` for monitors; false with the reason
+// when the servers or Wine's settings for them cannot be set up.
+bool TestWinBackend::clickEveryRowAndColumn(const QList<QSize> &screens, WinProgram &program,
+                                            QString *error)
+{
+    const bool severalMonitors = screens.size() > 1;
+    QSize hostSize(0, 0);
+    for (const QSize size : screens)
+        hostSize = {hostSize.width() + size.width(), std::max(hostSize.height(), size.height())};
+    XvfbServer host(hostSize);
+    NestedServer nested;
+    if (!host.start(error) || (severalMonitors && !nested.start(host, screens, error)))
+        return false;
+    const QProcessEnvironment display = severalMonitors ? nested.environment : host.environment();
+    // Wine is to read the monitors from Xinerama and take the last one as the primary, for this
+    // run only.
+    const QString settings = R"(HKCU\Software\Wine\X11 Driver)";
+    const auto restoreSettings = qScopeGuard([&] {
+        if (severalMonitors)
+            prefix.run(display, {"reg", "delete", settings, "/f"});
+    });
+    if (severalMonitors &&
+        (!prefix.run(display, {"reg", "add", settings, "/v", "UseXRandR", "/d", "N", "/f"}) ||
+         !prefix.run(display, {"reg", "add", settings, "/v", "PrimaryMonitor", "/d",
+                               QString::number(screens.size() - 1), "/f"}))) {
+        *error = "cannot set Wine's monitors";
+        return false;
+    }
+    program.start(prefix.environment(display), {WINBACKEND_PATH, "clicks"});
+    if (!program.process.waitForFinished(600000)) {
+        *error = "winbackend did not end: " + program.process.errorString();
+        return false;
+    }
+    return true;
+}
+
 // Every pixel of one row and one column of each monitor, and the corners, through the system
 // mouse: on the primary monitor with the primary form of mouse_event, elsewhere with the
 // virtual-desktop form.
@@ -126,37 +165,18 @@ void TestWinBackend::everyPixelIsClickedExactly()
 {
     QFETCH(QList<QSize>, screens);
     QFETCH(QStringList, monitors);
-    const bool severalMonitors = screens.size() > 1;
-    QSize hostSize(0, 0);
-    for (const QSize size : screens)
-        hostSize = {hostSize.width() + size.width(), std::max(hostSize.height(), size.height())};
-    XvfbServer host(hostSize);
-    NestedServer nested;
+    auto program = std::make_unique<WinProgram>();
     QString error;
-    QVERIFY2(host.start(&error), qPrintable(error));
-    QProcessEnvironment display = host.environment();
-    if (severalMonitors) {
-        QVERIFY2(nested.start(host, screens, &error), qPrintable(error));
-        display = nested.environment;
+    QVERIFY2(clickEveryRowAndColumn(screens, *program, &error), qPrintable(error));
+    // On a loaded machine Wine has once ended the program before its first line, saying nothing:
+    // no answer of the backend's. The run then starts again once, in a new Wine session.
+    if (program->lines().isEmpty()) {
+        qWarning("winbackend wrote nothing (%s); once more", qPrintable(program->report()));
+        prefix.endSession();
+        program = std::make_unique<WinProgram>();
+        QVERIFY2(clickEveryRowAndColumn(screens, *program, &error), qPrintable(error));
     }
-    // Wine is to read the monitors from Xinerama and take the last one as the primary, for this
-    // test only.
-    const QString settings = R"(HKCU\Software\Wine\X11 Driver)";
-    const auto restoreSettings = qScopeGuard([&] {
-        if (severalMonitors)
-            prefix.run(display, {"reg", "delete", settings, "/f"});
-    });
-    if (severalMonitors) {
-        QVERIFY(prefix.run(display, {"reg", "add", settings, "/v", "UseXRandR", "/d", "N", "/f"}));
-        QVERIFY(prefix.run(display, {"reg", "add", settings, "/v", "PrimaryMonitor", "/d",
-                                     QString::number(screens.size() - 1), "/f"}));
-    }
-
-    WinProgram program;
-    program.start(prefix.environment(display), {WINBACKEND_PATH, "clicks"});
-    QVERIFY2(program.process.waitForFinished(600000),
-             qPrintable("winbackend did not end: " + program.process.errorString()));
-    const QStringList lines = program.lines();
+    const QStringList lines = program->lines();
     QStringList seenMonitors, faults;
     qsizetype expectedClicks = 0;
     for (const QString &line : lines) {
@@ -169,11 +189,11 @@ void TestWinBackend::everyPixelIsClickedExactly()
         }
     }
     seenMonitors.sort();
-    QVERIFY2(seenMonitors == monitors, qPrintable(program.report()));
+    QVERIFY2(seenMonitors == monitors, qPrintable(program->report()));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join('\n')));
     QCOMPARE(lines.isEmpty() ? QString() : lines.last(),
              QStringLiteral("clicked %1 missed 0 lost 0").arg(expectedClicks));
-    QCOMPARE(program.process.exitCode(), 0);
+    QCOMPARE(program->process.exitCode(), 0);
 }
 
 void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus_data()

@@ -128,5 +128,14 @@ QStringList WinProgram::waitForLines(const QString &prefix, int count, int milli
 
 QString WinProgram::report()
 {
-    return lines().join('\n') + '\n' + QString::fromLocal8Bit(process.readAllStandardError());
+    QStringList parts = lines();
+    parts.append(QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+    if (process.state() == QProcess::NotRunning) {
+        if (process.exitStatus() == QProcess::CrashExit)
+            parts.append("[wine64 ended on a signal]");
+        else if (process.exitCode() != 0)
+            parts.append(QStringLiteral("[exit code %1]").arg(process.exitCode()));
+    }
+    parts.removeAll(QString());
+    return parts.join('\n');
 }

@@ -40,7 +40,7 @@ public:
     bool waitForLine(const QString &line, int milliseconds = 60000);
     // Waits until it has written `count` lines that start with `prefix`, and gives them.
     QStringList waitForLines(const QString &prefix, int count, int milliseconds = 60000);
-    // What it has written, for a failure message.
+    // What it has written, and how it ended when that was not with 0, for a failure message.
     QString report();
 
     QProcess process;
