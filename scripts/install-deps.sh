@@ -15,7 +15,7 @@ packages=(
     libwayland-dev libwayland-bin wayland-protocols sway
     dbus-daemon python3-dbus python3-gi qtwayland5 qt6-wayland
     mutter kwin-wayland xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-kde
-    pipewire wireplumber gir1.2-gtk-3.0 gir1.2-atspi-2.0 at-spi2-core dconf-service bc
+    pipewire wireplumber libglib2.0-bin gir1.2-gtk-3.0 gir1.2-atspi-2.0 at-spi2-core dconf-service bc
     fonts-noto-cjk locales
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64 librsvg2-bin icoutils zip zstd
