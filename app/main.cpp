@@ -15,7 +15,7 @@
 #ifdef Q_OS_WIN
 #include "parentconsole.h"
 #else
-#include "window/keyboardstateevents.h"
+#include "window/keys/keyboardstateevents.h"
 #endif
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "pointfile/pointfile.h"
 #include "run/clickrunner.h"
 #include "session/desktopscreens.h"
-#include "window/keyboardstateevents.h"
+#include "window/keys/keyboardstateevents.h"
 #include "window/widget.h"
 
 #include <QApplication>

@@ -11,8 +11,8 @@
 // drawn, before the export> <longest the window was held until the edited list was saved, ms>
 // <longest it was held over a while at rest, ms>".
 #include "platform/fake/recordingmouse.h"
-#include "window/listautosave.h"
-#include "window/listeditor.h"
+#include "window/list/listautosave.h"
+#include "window/list/listeditor.h"
 #include "window/widget.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "testpoints.h"
-#include "window/backgroundsaver.h"
+#include "window/list/backgroundsaver.h"
 
 #include <QtTest>
 

@@ -3,9 +3,9 @@
 // the system's hotkeys, and pressed with xdotool; refusals come with the server's reason.
 #include "platform/fake/recordingmouse.h"
 #include "platform/hotkeys.h"
-#include "window/hotkeybinder.h"
-#include "window/keybindings.h"
-#include "window/keysdialog.h"
+#include "window/keys/hotkeybinder.h"
+#include "window/keys/keybindings.h"
+#include "window/keys/keysdialog.h"
 #include "window/widget.h"
 #include "xvfbserver.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fake/recordingmouse.h"
 #include "window/language.h"
-#include "window/remainingtext.h"
+#include "window/runs/remainingtext.h"
 #include "window/widget.h"
 
 #include <QtTest>

@@ -2,10 +2,10 @@
 #include "clickpointtostring.h"
 #include "platform/fake/recordingmouse.h"
 #include "pointfile/pointfile.h"
-#include "window/listautosave.h"
-#include "window/listeditor.h"
-#include "window/pointcelldelegate.h"
-#include "window/pointtable.h"
+#include "window/list/listautosave.h"
+#include "window/list/listeditor.h"
+#include "window/list/pointcelldelegate.h"
+#include "window/list/pointtable.h"
 #include "window/widget.h"
 
 #include <QtTest>

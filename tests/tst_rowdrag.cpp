@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fake/recordingmouse.h"
-#include "window/listeditor.h"
-#include "window/pointtable.h"
+#include "window/list/listeditor.h"
+#include "window/list/pointtable.h"
 #include "window/widget.h"
 #include "xvfbserver.h"
 

@@ -3,7 +3,7 @@
 #include "platform/fake/recordingmouse.h"
 #include "pointfile/pointfile.h"
 #include "testpoints.h"
-#include "window/remainingtext.h"
+#include "window/runs/remainingtext.h"
 #include "window/widget.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "clickpointtostring.h"
 #include "platform/fake/recordingmouse.h"
 #include "testpoints.h"
-#include "window/pointcelldelegate.h"
+#include "window/list/pointcelldelegate.h"
 #include "window/widget.h"
 
 #include <QtTest>

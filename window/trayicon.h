@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "activity.h"
+#include "window/runs/activity.h"
 
 #include <QObject>
 

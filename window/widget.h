@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "hotkeyavailability.h"
-#include "hotkeybinder.h"
-#include "pickoverlay.h"
 #include "platform/clickrecorder.h"
 #include "platform/hotkeys.h"
 #include "points/pointlist.h"
 #include "run/runoptions.h"
+#include "window/keys/hotkeyavailability.h"
+#include "window/keys/hotkeybinder.h"
+#include "window/pick/pickoverlay.h"
 
 #include <QPointer>
 #include <QRect>

@@ -3,7 +3,7 @@
 // client clicks 20 times and presses Shift once, and prints "buttons <n> modifiers <m>": the
 // events for pointer buttons and those for modifiers. With --drop the window's setting is made
 // first. Run it on the X11 platform plugin.
-#include "window/keyboardstateevents.h"
+#include "window/keys/keyboardstateevents.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>

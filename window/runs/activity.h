@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "hotkeyavailability.h"
+#include "window/keys/hotkeyavailability.h"
 
 #include <QCoreApplication>
 #include <QString>

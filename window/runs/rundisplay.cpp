@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "rundisplay.h"
 
-#include "pointcelldelegate.h"
+#include "window/list/pointcelldelegate.h"
 
 #include <QLabel>
 #include <QTableWidget>
