@@ -71,7 +71,7 @@ x86_64-w64-mingw32-strip --strip-unneeded "$root"/*.dll "$root"/*/*.dll
 
 # Notepad reads either line ending; older versions and some editors only Windows' own.
 sed 's/$/\r/' "$source_dir/LICENSE" >"$root/LICENSE.txt"
-sed -e 's/$/\r/' -e "s/@VERSION@/$version/" "$source_dir/app/data/README-windows.txt" \
+sed -e 's/$/\r/' -e "s/@VERSION@/$version/g" "$source_dir/app/data/README-windows.txt" \
     >"$root/README-windows.txt"
 
 rm -f "$output/$name.zip"

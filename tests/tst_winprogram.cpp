@@ -30,6 +30,8 @@ private slots:
     void windowShowsItsFormInEitherLanguage_data();
     void windowShowsItsFormInEitherLanguage();
     void windowShowsTenRowsAndFieldsOfOneLine_data();
+    void windowSpeaksTheLanguageOfTheUsersWindows_data();
+    void windowSpeaksTheLanguageOfTheUsersWindows();
     void windowShowsTenRowsAndFieldsOfOneLine();
     void closingKeepsTheImportedListInTheExitFile();
     void playClicksItsRoundsInOrderOnTheirPixels();
@@ -112,6 +114,12 @@ void TestWinProgram::initTestCase()
     for (const char *name : {"clicker.exe", "LICENSE.txt", "README-windows.txt"})
         QVERIFY2(QFileInfo::exists(unpacked.filePath(folder + '/' + name)), name);
     clicker = unpacked.filePath(folder + "/clicker.exe");
+    // The notes name every key as bound by default.
+    QFile readme(unpacked.filePath(folder + "/README-windows.txt"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString notes = QString::fromUtf8(readme.readAll());
+    for (const char *key : {"F6   Record", "F7   Capture", "F8   Stop", "F9   Start/Stop"})
+        QVERIFY2(notes.contains(key), key);
 
     QString error;
     QVERIFY2(prefix.create(&error), qPrintable(error));
@@ -245,6 +253,7 @@ bool TestWinProgram::chineseSystem(QProcessEnvironment *variables)
     }
     variables->insert("LOCPATH", locales.path());
     variables->insert("LC_ALL", name);
+    variables->insert("LANG", name);
     return true;
 }
 
@@ -271,6 +280,9 @@ void TestWinProgram::commandLineAnswersOnItsStreams_data()
                              << "^$";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--play +Replay FILE"
                           << "^$";
+    QTest::newRow("help names the program as typed")
+        << QStringList{"--help"} << 0 << "^\\S+ clicker \\["
+        << "^$";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "^$"
                                     << "^clicker: Unknown option 'bogus'";
     QTest::newRow("bad rounds") << QStringList{"--play", "points.txt", "--rounds", "0"} << 2 << "^$"
@@ -453,6 +465,34 @@ void TestWinProgram::windowShowsTenRowsAndFieldsOfOneLine()
     // A line of the dialogs' 8 or 9 point text at 96 dots per inch is 13 to 16 pixels high.
     QVERIFY2(fieldHeight >= 10 && fieldHeight <= 24, qPrintable(QString::number(fieldHeight)));
 
+    QVERIFY(closeWindow(window));
+    QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
+    QCOMPARE(program.process.exitCode(), 0);
+}
+
+void TestWinProgram::windowSpeaksTheLanguageOfTheUsersWindows_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Chinese Windows") << true << QStringLiteral("鼠标连点器");
+    QTest::newRow("English Windows") << false << QStringLiteral("Mouse Click Replayer");
+}
+
+// Without --lang the window speaks the language in which Windows shows itself to the user, which
+// Wine takes from the Linux locale.
+void TestWinProgram::windowSpeaksTheLanguageOfTheUsersWindows()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, title);
+    QProcessEnvironment variables;
+    if (chinese)
+        QVERIFY(chineseSystem(&variables));
+    else
+        variables.insert("LC_ALL", "C.UTF-8");
+    WinProgram program;
+    startClicker(program, {}, variables);
+    const QString window = findWindow(title);
+    QVERIFY2(!window.isEmpty(), qPrintable(program.report()));
     QVERIFY(closeWindow(window));
     QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
     QCOMPARE(program.process.exitCode(), 0);
