@@ -24,6 +24,11 @@ output=${2:-$build}
 mkdir -p "$output"
 output=$(cd "$output" && pwd)
 
+if ! command -v wixl >/dev/null || ! command -v wixl-heat >/dev/null; then
+    echo "the installer needs wixl and wixl-heat (Debian: wixl, of msitools)" >&2
+    exit 1
+fi
+
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=${version:-$(cached CMAKE_PROJECT_VERSION)}
 qt_cmake=$(cached Qt5Core_DIR)
