@@ -14,6 +14,7 @@ class TestWinPackage : public QObject
 
 private slots:
     void initTestCase();
+    void packageAsksForNoAdministratorRights();
     void installsIntoTheUsersProgramsWithAShortcut();
     void installedPlayClicksItsPointsOnTheirPixels();
     void shortcutStartsTheWindowInTheUsersDocuments();
@@ -24,6 +25,8 @@ private slots:
 private:
     QProcessEnvironment environment() const { return prefix.environment(server->environment()); }
     bool msiexec(const QStringList &arguments) const;
+    // What msiinfo (msitools) reads out of the package.
+    static QString msiinfo(const QStringList &arguments);
     // The program's entries under Apps, as Wine's uninstaller lists them: "{code}|||name".
     QStringList installedApps();
     // A value of the program's uninstall entry, empty when there is none.
@@ -125,6 +128,30 @@ bool TestWinPackage::xdotool(const QStringList &arguments, QString *output)
     if (output)
         *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     return true;
+}
+
+QString TestWinPackage::msiinfo(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(MSIINFO_PATH, arguments);
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return "[msiinfo failed] " + QString::fromLocal8Bit(tool.readAllStandardError());
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
+// Windows asks for no administrator's password when the package says it needs no elevation (the
+// summary's word count has bit 8) and sets no ALLUSERS, which would make the install the
+// machine's.
+void TestWinPackage::packageAsksForNoAdministratorRights()
+{
+    const QRegularExpressionMatch wordCount =
+        QRegularExpression("^Source: (\\d+)", QRegularExpression::MultilineOption)
+            .match(msiinfo({"suminfo", CLICKER_WINDOWS_MSI}));
+    QVERIFY(wordCount.hasMatch());
+    QVERIFY(wordCount.captured(1).toInt() & 8);
+    const QString properties = msiinfo({"export", CLICKER_WINDOWS_MSI, "Property"});
+    QVERIFY2(properties.contains("ProductVersion\t" CLICKER_VERSION), qPrintable(properties));
+    QVERIFY2(!properties.contains("ALLUSERS"), qPrintable(properties));
 }
 
 // Installed quietly, as a user without administrator rights does: the program's files in the
