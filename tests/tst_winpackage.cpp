@@ -224,7 +224,7 @@ void TestWinPackage::shortcutStartsTheWindowInTheUsersDocuments()
 }
 
 // The next version, the same files, installs over this one: one entry under Apps, of the new
-// version, with the new version's files in the same place.
+// version, with the new version's files in the same place; this one cannot come back over it.
 void TestWinPackage::nextVersionReplacesTheInstalledOne()
 {
     const QString before = installedApps().value(0);
@@ -239,6 +239,10 @@ void TestWinPackage::nextVersionReplacesTheInstalledOne()
     QCOMPARE(readme.readLine().trimmed(), "clicker " CLICKER_NEXT_VERSION " for Windows (64-bit)");
     QVERIFY(QFileInfo::exists(installDir + "/clicker.exe"));
     QVERIFY(QFileInfo::exists(shortcut));
+
+    // The older one, started again, refuses to replace the newer.
+    QVERIFY(!msiexec({"/i", CLICKER_WINDOWS_MSI, "/qn"}));
+    QCOMPARE(installedApps(), apps);
 }
 
 // Removed with msiexec /x: no program file, folder, shortcut or entry under Apps is left; the
