@@ -6,6 +6,7 @@
 #include "platform/mouse.h"
 #include "platform/pointermotion.h"
 #include "platform/terminationsignals.h"
+#include "platform/windowstack.h"
 #include "play.h"
 #include "remoterequests.h"
 #include "session/clicksession.h"
@@ -50,6 +51,7 @@ int showWindow(const QString &file)
     ClickSession session(*mouse);
     Widget window(session);
     window.setClickRecorder(recordClicks);
+    window.setWindowStack(openWindowStack());
     // Native Wayland windows get no keys grabbed on XWayland unless an X11 window has the focus:
     // there the desktop binds Stop and Capture, if it has the GlobalShortcuts portal.
     const bool nativeWayland = toolkitOnWayland();
