@@ -623,16 +623,55 @@ Hotkeys not available: </translation>
         <translation>Stop</translation>
     </message>
     <message>
-        <source>开始</source>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>启动</source>
         <translation>Start</translation>
     </message>
     <message>
-        <source>结束录制</source>
-        <translation>End recording</translation>
+        <source>停止录制</source>
+        <translation>Stop recording</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadNumberField</name>
+    <message>
+        <source>空白读作 0</source>
+        <translation>Empty, so it reads as 0</translation>
     </message>
     <message>
-        <source>录制</source>
-        <translation>Record</translation>
+        <source>“%1”不是整数（或超出范围），读作 0</source>
+        <translation>“%1” is not a whole number (or is out of range), so it reads as 0</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadRows</name>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>第 %1 行等</source>
+        <translation>
+            <numerusform>row %1 and others</numerusform>
+            <numerusform>rows %1 and others</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>第 %1 行</source>
+        <translation>
+            <numerusform>row %1</numerusform>
+            <numerusform>rows %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>不能启动：%n 行的 x、y 或延时不是整数，会读作 0（%1）。已选中第 %2 行，请改正或删除。</source>
+        <translation>
+            <numerusform>Cannot start: %n row holds an x, y or delay that is not a whole number and reads as 0 (%1). Row %2 is selected: correct or delete it.</numerusform>
+            <numerusform>Cannot start: %n rows hold an x, y or delay that is not a whole number and reads as 0 (%1). Row %2 is selected: correct or delete it.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -755,8 +794,8 @@ Hotkeys not available: </translation>
     </message>
     <message>
         <source>无</source>
-        <extracomment>The note of a new point, which goes into point files: keep it 无 in every language, so that the same steps give the same file.</extracomment>
-        <translation>无</translation>
+        <extracomment>The note a new point gets unless the user types another: a word for &quot;none&quot;.</extracomment>
+        <translation>None</translation>
     </message>
     <message>
         <source>x:</source>
@@ -825,6 +864,30 @@ Hotkeys not available: </translation>
     <message>
         <source>按停止结束</source>
         <translation>Stop ends it</translation>
+    </message>
+    <message>
+        <source>x 坐标：新点离屏幕左边的像素数</source>
+        <translation>x: how many pixels the new point is from the left edge of the screen</translation>
+    </message>
+    <message>
+        <source>y 坐标：新点离屏幕上边的像素数</source>
+        <translation>y: how many pixels the new point is from the top edge of the screen</translation>
+    </message>
+    <message>
+        <source>延时（毫秒）：点击新点后等待多久再点下一个</source>
+        <translation>Delay in ms: how long to wait after clicking the new point before the next click</translation>
+    </message>
+    <message>
+        <source>备注：随新点保存的任意文字</source>
+        <translation>Note: any text, kept with the new point</translation>
+    </message>
+    <message>
+        <source>指针现在的 x 坐标</source>
+        <translation>The pointer’s x now</translation>
+    </message>
+    <message>
+        <source>指针现在的 y 坐标</source>
+        <translation>The pointer’s y now</translation>
     </message>
 </context>
 </TS>

@@ -17,12 +17,14 @@
 #include "window/list/listeditor.h"
 #include "window/list/pointcelldelegate.h"
 #include "window/list/pointtable.h"
+#include "window/list/unreadnumberfield.h"
 #include "window/pick/positionreadout.h"
 #include "window/runs/activity.h"
 #include "window/runs/remainingtext.h"
 #include "window/runs/rundisplay.h"
 #include "window/runs/runoptionspanel.h"
 #include "window/runs/runstarter.h"
+#include "window/runs/unreadrows.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -75,6 +77,9 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
 
+    for (QLineEdit *field : {ui->lineEdit_addX, ui->lineEdit_addY, ui->lineEdit_addMs})
+        UnreadNumberField::watch(field);
+
     readOut = new PositionReadOut(this, ui->lineEdit_x, ui->lineEdit_y, positionOnlyOverWindow);
 
     QTableWidget *table = ui->tableWidget_Note;
@@ -107,10 +112,7 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     remainingTimer = new QTimer(this);
     remainingTimer->setInterval(250);
     connect(remainingTimer, &QTimer::timeout, this, &Widget::showRemaining);
-    connect(starter, &RunStarter::runsBegun, this, [this] {
-        showRemaining();
-        showTrayState();
-    });
+    connect(starter, &RunStarter::runsBegun, this, [this] { showRemaining(); });
 
     recorder = new Recorder(ownWindowAt, this);
     connect(recorder, &Recorder::counted, this, &Widget::showRecordingState);
@@ -122,9 +124,11 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
 
     // Also where the desktop has no tray yet: the icon shows once one comes.
     tray = new TrayIcon(this);
-    connect(tray, &TrayIcon::startStopChosen, this, [this] { hotkeyPressed(Hotkey::StartStop); });
+    connect(tray, &TrayIcon::startChosen, this, &Widget::on_pushButton_6_clicked);
+    connect(tray, &TrayIcon::stopChosen, this, &Widget::on_pushButton_7_clicked);
     connect(tray, &TrayIcon::recordChosen, this, &Widget::on_pushButton_record_clicked);
-    connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showTrayState);
+    // A run that has ended has nothing left: not even until the countdown looks again.
+    connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showRemaining);
 }
 
 Widget::~Widget()
@@ -315,6 +319,12 @@ void Widget::on_pushButton_5_clicked()
 
 void Widget::on_pushButton_6_clicked()
 {
+    if (const UnreadRows unread = unreadRows(pointTable->texts()); unread.count > 0) {
+        pointTable->selectRows({unread.first.first()});
+        ui->tableWidget_Note->scrollTo(ui->tableWidget_Note->currentIndex());
+        tell(unread.refusal());
+        return;
+    }
     if (const QString refusal = activity->refusal(ActivityState::Request::Start);
         !refusal.isEmpty()) {
         tell(refusal);
@@ -332,7 +342,6 @@ void Widget::on_pushButton_7_clicked()
     stopRecording();
     runDisplay->refresh();
     showRemaining();
-    showTrayState();
 }
 
 void Widget::on_pushButton_save_clicked()
@@ -520,6 +529,7 @@ void Widget::showRemaining()
 {
     const std::optional<RunRemaining> remaining = session.runner().remaining();
     ui->label_remaining->setText(remainingText(remaining));
+    showTrayState();
     // Looks again while there is something to count down; a run without an end keeps its text
     // until the Stop, which calls this again.
     if (remaining && (remaining->rounds || remaining->time))
