@@ -889,5 +889,12 @@ Hotkeys not available: </translation>
         <source>指针现在的 y 坐标</source>
         <translation>The pointer’s y now</translation>
     </message>
+    <message numerus="yes">
+        <source>已导出 %n 个点到 %1</source>
+        <translation>
+            <numerusform>Exported %n point to %1</numerusform>
+            <numerusform>Exported %n points to %1</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -161,8 +161,12 @@ QVector<ClickPoint> Widget::points() const
 bool Widget::exportPoints(const QString &path)
 {
     QString error;
-    if (PointFile::write(path, session.list().points(), &error))
+    const QVector<ClickPoint> points = session.list().points();
+    if (PointFile::write(path, points, &error)) {
+        tell(tr("已导出 %n 个点到 %1", nullptr, points.size())
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
         return true;
+    }
     QMessageBox::warning(this, tr("导出失败"),
                          tr("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), error));
     return false;
