@@ -792,8 +792,13 @@ void TestWidget::windowOptionsReachARunAndRoundsEndIt()
     QTRY_COMPARE(remaining->text(), QStringLiteral("剩余 2 轮"));
     QTRY_COMPARE(remaining->text(), QStringLiteral("剩余 1 轮"));
     QTRY_COMPARE(rig.mouse.clickCount(), 3);
-    QTRY_COMPARE(remaining->text(), QString()); // the run has ended
-    QTest::qWait(600);                          // more than a delay
+    // Once the run has ended nothing is left of it, in the window and in the tray's tooltip.
+    QTRY_VERIFY(rig.child<QLabel>("label_runStatus")->text().startsWith(QStringLiteral("已停止")));
+    QCOMPARE(remaining->text(), QString());
+    const QString tray = rig.window->findChild<QSystemTrayIcon *>()->toolTip();
+    QVERIFY2(tray.contains(QStringLiteral("已完成 3 轮")) && !tray.contains(QStringLiteral("剩余")),
+             qPrintable(tray));
+    QTest::qWait(600); // more than a delay
     QCOMPARE(rig.mouse.clickCount(), 3);
     for (const RecordingMouse::Click &click : rig.mouse.clicks()) {
         QCOMPARE(click.button, MouseButton::Right);
