@@ -13,6 +13,7 @@ private slots:
     void findsTheRowsStartRefuses();
     void refusalNamesTheFirstRowsFromOne_data();
     void refusalNamesTheFirstRowsFromOne();
+    void pointerDelayMustBeAWholeNumber();
 };
 
 namespace {
@@ -71,6 +72,18 @@ void TestUnreadRows::refusalNamesTheFirstRowsFromOne()
     QFETCH(int, count);
     QFETCH(QString, refusal);
     QCOMPARE((UnreadRows{first, count}.refusal()), refusal);
+}
+
+// A run at the pointer over an empty list clicks with the delay field's delay.
+void TestUnreadRows::pointerDelayMustBeAWholeNumber()
+{
+    QCOMPARE(unreadPointerDelayRefusal(QStringLiteral("250")), QString());
+    QCOMPARE(unreadPointerDelayRefusal(QStringLiteral("0")), QString());
+    QCOMPARE(
+        unreadPointerDelayRefusal(QStringLiteral("1.5")),
+        QStringLiteral(
+            "不能启动：列表是空的，在指针处点击时使用输入的延时，但“1.5”不是整数，会读作 0。"));
+    QVERIFY(!unreadPointerDelayRefusal(QString()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestUnreadRows)

@@ -150,6 +150,7 @@ private slots:
     void invalidOptionTextsAreRefused();
     void optionsAreKeptBetweenSessionsButThePointsAreNot();
     void windowOptionsReachARunAndRoundsEndIt();
+    void pointerRunRefusesADelayThatReadsAsZero();
     void runWithoutAnEndWakesNothing();
     void remainingText_data();
     void remainingText();
@@ -811,6 +812,26 @@ void TestWidget::windowOptionsReachARunAndRoundsEndIt()
     QCOMPARE(remaining->text(), QStringLiteral("直到停止"));
     QTest::mouseClick(rig.child<QPushButton>("pushButton_7"), Qt::LeftButton);
     QTRY_COMPARE(remaining->text(), QString());
+}
+
+// At the pointer over an empty list a run clicks with the delay field's delay: one that reads as
+// 0 without being a number is refused, as a row's is.
+void TestWidget::pointerRunRefusesADelayThatReadsAsZero()
+{
+    Rig rig;
+    rig.child<QComboBox>("comboBox_place")->setCurrentIndex(1);
+    rig.field("lineEdit_addMs")->setText(QStringLiteral("1.5"));
+    rig.press("pushButton_6");
+    QVERIFY2(rig.child<QLabel>("label_record")->text().contains(QStringLiteral("“1.5”")),
+             qPrintable(rig.child<QLabel>("label_record")->text()));
+    QTest::qWait(300); // a run's first click comes at once
+    QVERIFY(rig.mouse.operations().isEmpty());
+
+    // Where the pointer is: presses without moves.
+    rig.field("lineEdit_addMs")->setText(QStringLiteral("60000"));
+    rig.press("pushButton_6");
+    QTRY_VERIFY(!rig.mouse.operations().isEmpty());
+    rig.press("pushButton_7");
 }
 
 // Counts the timeouts of the application's QTimers.

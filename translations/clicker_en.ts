@@ -878,6 +878,10 @@ Hotkeys not available: </translation>
             <numerusform>Cannot start: %n rows hold an x, y or delay that is not a whole number and reads as 0 (%1). Row %2 is selected: correct or delete it.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>不能启动：列表是空的，在指针处点击时使用输入的延时，但“%1”不是整数，会读作 0。</source>
+        <translation>Cannot start: the list is empty, and clicks at the pointer then wait the delay typed in, but “%1” is not a whole number and reads as 0.</translation>
+    </message>
 </context>
 <context>
     <name>Widget</name>

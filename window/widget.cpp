@@ -329,6 +329,12 @@ void Widget::on_pushButton_6_clicked()
         tell(unread.refusal());
         return;
     }
+    if (const QString refusal = unreadPointerDelayRefusal(ui->lineEdit_addMs->text());
+        !refusal.isEmpty() && pointTable->rowCount() == 0 &&
+        runOptions().place == RunOptions::Place::Pointer) {
+        tell(refusal);
+        return;
+    }
     if (const QString refusal = activity->refusal(ActivityState::Request::Start);
         !refusal.isEmpty()) {
         tell(refusal);

@@ -38,3 +38,13 @@ QString UnreadRows::refusal() const
                                        nullptr, count)
         .arg(named, QString::number(first.first() + 1));
 }
+
+QString unreadPointerDelayRefusal(const QString &delayText)
+{
+    if (wholeNumber(delayText))
+        return QString();
+    return QCoreApplication::translate("UnreadRows",
+                                       "不能启动：列表是空的，在指针处点击时使用输入的延时，但“%1”"
+                                       "不是整数，会读作 0。")
+        .arg(delayText);
+}

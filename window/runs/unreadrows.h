@@ -21,3 +21,7 @@ constexpr int unreadRowsNamed = 5;
 
 // The rows of `texts` (x, y, delay and note each, as the table shows them) that Start refuses.
 UnreadRows unreadRows(const QList<QStringList> &texts);
+
+// A run at the pointer over an empty list clicks with the delay field's delay: Start's refusal
+// while its text is no whole number, or empty text when it is one.
+QString unreadPointerDelayRefusal(const QString &delayText);
