@@ -35,6 +35,8 @@ struct Options
     QCommandLineOption seed{"seed", "Seed the variation with S, to repeat a run exactly.", "S"};
     QCommandLineOption atPointer{
         "at-pointer", "Click wherever the pointer is at each click, with the list's delays."};
+    QCommandLineOption stopOnMove{
+        "stop-on-move", "End the play when you move the mouse yourself, a few pixels or more."};
     QCommandLineOption language{
         "lang",
         "Show the window in LANGUAGE: zh (Chinese) or en (English); the system's otherwise.",
@@ -42,7 +44,8 @@ struct Options
 
     QList<QCommandLineOption> runOptions() const
     {
-        return {rounds, duration, button, doubleClick, hold, jitterMs, jitterPx, seed, atPointer};
+        return {rounds,   duration, button, doubleClick, hold,
+                jitterMs, jitterPx, seed,   atPointer,   stopOnMove};
     }
 };
 
@@ -185,6 +188,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     run.doubleClick = parser.isSet(options.doubleClick);
     if (parser.isSet(options.atPointer))
         run.place = RunOptions::Place::Pointer;
+    run.stopOnMove = parser.isSet(options.stopOnMove);
     const struct
     {
         const QCommandLineOption &option;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "play.h"
 
+#include "platform/handmotion.h"
 #include "platform/mouse.h"
 #include "platform/terminationsignals.h"
 #include "pointfile/pointfile.h"
@@ -105,6 +106,25 @@ int play(const QString &path, const RunOptions &options)
         };
         const RunningRequests requests(
             stop, [] { return QStringLiteral("it plays without a window"); }, stop);
+        // On the watch's thread: the run stops there and then, the event loop is told.
+        std::atomic<bool> movedByHand{false};
+        std::unique_ptr<HandMotionWatch> hand;
+        if (options.stopOnMove) {
+            std::string why;
+            hand = watchHandMotion(
+                [&runner, &movedByHand] {
+                    runner.stop();
+                    movedByHand = true;
+                    QMetaObject::invokeMethod(
+                        qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+                },
+                why);
+            if (!hand) {
+                std::fprintf(stderr, "clicker: cannot stop on move: %s\n", why.c_str());
+                playing = nullptr;
+                return 1;
+            }
+        }
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.
@@ -128,7 +148,10 @@ int play(const QString &path, const RunOptions &options)
         QCoreApplication::exec();
         // A signal ended the event loop; this wakes a run that is waiting.
         runner.stop();
+        hand.reset();
         playing = nullptr;
+        if (movedByHand)
+            std::fprintf(stderr, "clicker: stopped: the mouse was moved by hand\n");
     } // the run has ended and told its summary
     if (refused)
         return 1;

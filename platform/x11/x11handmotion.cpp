@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+#include "platform/handmotion.h"
+
+#include "connectionwatcher.h"
+#include "platform/handmotionjudge.h"
+#include "platform/waylandsession.h"
+
+#include <X11/Xlib.h>
+// Xlib.h first: the extension headers build on its types.
+
+#include <X11/extensions/XInput2.h>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+struct Position
+{
+    int x;
+    int y;
+};
+
+std::optional<Position> pointerPosition(Display *display)
+{
+    Window root, child;
+    int x, y, windowX, windowY;
+    unsigned buttons;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX,
+                       &windowY, &buttons))
+        return std::nullopt; // on another screen of the server
+    return Position{x, y};
+}
+
+// Raw events name the slave device each came from and reach the root window whoever grabs the
+// pointer. XTest's devices carry the "XTEST Device" property: every program's synthetic input,
+// ours and xdotool's alike, comes through them; anything else is a hand on a mouse.
+//
+// Raw events carry no position, so the watch asks the server where the pointer is once it has
+// read every event queued; the server answers after sending any event that came before the
+// question, so a position with no event queued behind it is the one after the last event read.
+class X11HandMotion final : public HandMotionWatch
+{
+public:
+    X11HandMotion(Display *display, int inputOpcode, Position start, std::function<void()> moved)
+        : display(display, XCloseDisplay), inputOpcode(inputOpcode),
+          xtestDevice(XInternAtom(display, "XTEST Device", False)), judge(start.x, start.y),
+          moved(std::move(moved)), watcher("The watch for a hand on the mouse",
+                                           ConnectionNumber(display), [this] { return drain(); })
+    {}
+
+private:
+    // What the events read since the pointer's position was last taken did.
+    struct Seen
+    {
+        bool handMotion = false;
+        bool syntheticMotion = false;
+        bool syntheticPress = false;
+        bool any() const { return handMotion || syntheticMotion || syntheticPress; }
+    };
+
+    bool drain()
+    {
+        Seen seen;
+        std::optional<Position> position;
+        // A run moving the pointer without pause may never leave the queue empty.
+        for (int look = 0; look < 8; ++look) {
+            while (XPending(display.get()))
+                read(seen);
+            if (!seen.any())
+                return true;
+            position = pointerPosition(display.get());
+            if (XEventsQueued(display.get(), QueuedAlready) == 0)
+                break;
+            position.reset();
+        }
+        if (!position) {
+            // Somewhere among moves of both kinds: the hand is measured from here on.
+            if (const std::optional<Position> now = pointerPosition(display.get()))
+                judge.synthetic(now->x, now->y);
+            return true;
+        }
+        // Where synthetic moves and the hand's came together, what is whose cannot be told:
+        // the runs' own moves never stop them.
+        if (seen.syntheticMotion) {
+            judge.synthetic(position->x, position->y);
+            return true;
+        }
+        if (seen.handMotion && judge.hand(position->x, position->y))
+            moved();
+        // A run's click at the pointer: the hand is measured from where it clicked.
+        if (seen.syntheticPress)
+            judge.synthetic(position->x, position->y);
+        return true;
+    }
+
+    void read(Seen &seen)
+    {
+        XEvent event;
+        XNextEvent(display.get(), &event);
+        XGenericEventCookie &cookie = event.xcookie;
+        if (cookie.type != GenericEvent || cookie.extension != inputOpcode)
+            return;
+        if (cookie.evtype == XI_HierarchyChanged) {
+            devices.clear(); // a number may now name another device
+            return;
+        }
+        if ((cookie.evtype != XI_RawMotion && cookie.evtype != XI_RawButtonPress) ||
+            !XGetEventData(display.get(), &cookie))
+            return;
+        const int source = static_cast<const XIRawEvent *>(cookie.data)->sourceid;
+        const int type = cookie.evtype;
+        XFreeEventData(display.get(), &cookie);
+        const bool synthetic = isSynthetic(source);
+        if (type == XI_RawMotion)
+            (synthetic ? seen.syntheticMotion : seen.handMotion) = true;
+        else if (synthetic)
+            seen.syntheticPress = true;
+    }
+
+    bool isSynthetic(int device)
+    {
+        const auto known = devices.find(device);
+        if (known != devices.end())
+            return known->second;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        const bool synthetic =
+            XIGetProperty(display.get(), device, xtestDevice, 0, 1, False, AnyPropertyType, &type,
+                          &format, &items, &after, &data) == Success &&
+            type != None;
+        if (data)
+            XFree(data);
+        devices.emplace(device, synthetic);
+        return synthetic;
+    }
+
+    std::unique_ptr<Display, int (*)(Display *)> display;
+    int inputOpcode;
+    Atom xtestDevice;
+    std::map<int, bool> devices; // whether each device seen is one of XTest's
+    HandMotionJudge judge;
+    std::function<void()> moved;
+    ConnectionWatcher watcher; // last: it stops before the rest goes
+};
+
+// The X server's XInput opcode, where it has version 2.2 (whose raw events come during grabs).
+std::optional<int> inputExtension(Display *display)
+{
+    int opcode, firstEvent, firstError;
+    int major = 2, minor = 2;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError) ||
+        XIQueryVersion(display, &major, &minor) != Success || major < 2 ||
+        (major == 2 && minor < 2))
+        return std::nullopt;
+    return opcode;
+}
+
+} // namespace
+
+HandMotionSupport handMotionSupport()
+{
+    if (isWaylandSession())
+        return HandMotionSupport::HiddenByWayland;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return HandMotionSupport::NoInputExtension;
+    const bool extension = inputExtension(display).has_value();
+    XCloseDisplay(display);
+    return extension ? HandMotionSupport::Watched : HandMotionSupport::NoInputExtension;
+}
+
+std::unique_ptr<HandMotionWatch> watchHandMotion(std::function<void()> moved, std::string &why)
+{
+    if (isWaylandSession()) {
+        why = "on Wayland the compositor shows no program the pointer outside its own windows";
+        return nullptr;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        why = "cannot open the X display";
+        return nullptr;
+    }
+    const std::optional<int> opcode = inputExtension(display);
+    const std::optional<Position> start = pointerPosition(display);
+    if (!opcode || !start) {
+        why = !opcode ? "the X server has no XInput 2.2, which names the device of each move"
+                      : "the pointer is on another screen of the X server";
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    unsigned char rawBits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(rawBits, XI_RawMotion);
+    XISetMask(rawBits, XI_RawButtonPress);
+    unsigned char hierarchyBits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(hierarchyBits, XI_HierarchyChanged);
+    XIEventMask masks[] = {{XIAllMasterDevices, sizeof rawBits, rawBits},
+                           {XIAllDevices, sizeof hierarchyBits, hierarchyBits}};
+    XISelectEvents(display, DefaultRootWindow(display), masks, 2);
+    XSync(display, False); // in effect for any motion after this returns
+    return std::make_unique<X11HandMotion>(display, *opcode, *start, std::move(moved));
+}

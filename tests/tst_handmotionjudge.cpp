@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#include "platform/handmotionjudge.h"
+
+#include <QtTest>
+
+// When a hand on the mouse counts as the user taking it back: beyond the limit from where the
+// watch began or synthetic input last left the pointer.
+class TestHandMotionJudge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void handMovesCountBeyondTheLimit_data();
+    void handMovesCountBeyondTheLimit();
+    void aMoveCountsOnce();
+};
+
+void TestHandMotionJudge::handMovesCountBeyondTheLimit_data()
+{
+    QTest::addColumn<QPoint>("synthetic"); // where synthetic input left the pointer, if not null
+    QTest::addColumn<QPoint>("hand");
+    QTest::addColumn<bool>("counts");
+    const int limit = HandMotionJudge::limit;
+    QTest::newRow("still") << QPoint() << QPoint(100, 100) << false;
+    QTest::newRow("at the limit") << QPoint() << QPoint(100 + limit, 100) << false;
+    QTest::newRow("beyond, left") << QPoint() << QPoint(100 - limit - 1, 100) << true;
+    QTest::newRow("beyond, up") << QPoint() << QPoint(100, 100 - limit - 1) << true;
+    QTest::newRow("6, 6 across: 8.5") << QPoint() << QPoint(106, 106) << true;
+    QTest::newRow("5, 6 across: 7.8") << QPoint() << QPoint(105, 106) << false;
+    QTest::newRow("near a synthetic move") << QPoint(500, 400) << QPoint(503, 404) << false;
+    QTest::newRow("back at the start after a synthetic move")
+        << QPoint(500, 400) << QPoint(100, 100) << true;
+}
+
+void TestHandMotionJudge::handMovesCountBeyondTheLimit()
+{
+    QFETCH(QPoint, synthetic);
+    QFETCH(QPoint, hand);
+    QFETCH(bool, counts);
+    HandMotionJudge judge(100, 100);
+    if (!synthetic.isNull())
+        judge.synthetic(synthetic.x(), synthetic.y());
+    QCOMPARE(judge.hand(hand.x(), hand.y()), counts);
+}
+
+// The runs are stopped once, however the hand goes on.
+void TestHandMotionJudge::aMoveCountsOnce()
+{
+    HandMotionJudge judge(0, 0);
+    QVERIFY(judge.hand(20, 0));
+    QVERIFY(!judge.hand(40, 0));
+    judge.synthetic(0, 0);
+    QVERIFY(!judge.hand(100, 0));
+}
+
+QTEST_APPLESS_MAIN(TestHandMotionJudge)
+#include "tst_handmotionjudge.moc"
