@@ -19,6 +19,7 @@
 #include "window/list/pointtable.h"
 #include "window/pick/positionreadout.h"
 #include "window/runs/activity.h"
+#include "window/runs/handstop.h"
 #include "window/runs/remainingtext.h"
 #include "window/runs/rundisplay.h"
 #include "window/runs/runoptionspanel.h"
@@ -67,6 +68,7 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     : QWidget(parent), ownSession(std::move(ownSession)), session(session),
       ui(std::make_unique<Ui::Widget>()),
       activity(std::make_unique<ActivityState>(session.runner())),
+      handStop(std::make_unique<HandStop>([this] { stopRunsByHand(); })),
       positionOnlyOverWindow(toolkitOnWayland())
 {
     ui->setupUi(this);
@@ -125,6 +127,7 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     connect(tray, &TrayIcon::startStopChosen, this, [this] { hotkeyPressed(Hotkey::StartStop); });
     connect(tray, &TrayIcon::recordChosen, this, &Widget::on_pushButton_record_clicked);
     connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showTrayState);
+    connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::endHandWatchWithRuns);
 }
 
 Widget::~Widget()
@@ -134,6 +137,7 @@ Widget::~Widget()
     // teardown hides the table, which would commit an editor again.
     commitOpenEdit();
     ui->tableWidget_Note->disconnect(this);
+    handStop->disarm(); // nothing more comes from its thread
     session.runner().stop();
     // The session may outlive the window, whose run display listens to the runner.
     session.runner().setProgressListener({});
@@ -197,6 +201,32 @@ bool Widget::isRecording() const
 void Widget::setClickRecorder(ClickRecorderFactory factory)
 {
     recorder->setFactory(std::move(factory));
+}
+
+void Widget::setHandMotionWatch(HandMotionWatching watching, HandMotionSupport support)
+{
+    handStop->setWatching(std::move(watching));
+    if (support == HandMotionSupport::HiddenByWayland)
+        ui->widget_options->disableStopOnMove(tr(
+            "在 Wayland 上，桌面不让程序看到鼠标在其他窗口上的移动，无法得知是否亲手移动了鼠标"));
+    else if (support == HandMotionSupport::NoInputExtension)
+        ui->widget_options->disableStopOnMove(
+            tr("X 服务器没有 XInput 2.2 扩展，无法分辨亲手的移动与程序的移动"));
+}
+
+// The runs stop here and now, whatever the window is busy with; the window then does what Stop
+// does, in its own thread.
+void Widget::stopRunsByHand()
+{
+    session.runner().stop();
+    QMetaObject::invokeMethod(
+        this, [this] { hotkeyPressed(Hotkey::StopRuns); }, Qt::QueuedConnection);
+}
+
+void Widget::endHandWatchWithRuns()
+{
+    if (!session.runner().clicking() && activity->current() != Activity::AskingPermission)
+        handStop->disarm();
 }
 
 void Widget::hotkeyPressed(Hotkey key)
@@ -320,7 +350,12 @@ void Widget::on_pushButton_6_clicked()
         tell(refusal);
         return;
     }
-    starter->start(runOptions());
+    const RunOptions options = runOptions();
+    if (std::string why; options.stopOnMove && !handStop->arm(why)) {
+        tell(tr("无法启动：无法得知是否亲手移动了鼠标（%1）").arg(QString::fromStdString(why)));
+        return;
+    }
+    starter->start(options);
     runDisplay->refresh();
     showTrayState();
 }
@@ -329,6 +364,7 @@ void Widget::on_pushButton_7_clicked()
 {
     starter->cancel();
     session.runner().stop();
+    handStop->disarm();
     stopRecording();
     runDisplay->refresh();
     showRemaining();
