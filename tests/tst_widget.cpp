@@ -665,7 +665,8 @@ void TestWidget::newControlsFollowTheReadOutInTheFocusChain()
                                  "comboBox_end", "spinBox_rounds", "spinBox_duration",
                                  "comboBox_button", "checkBox_double", "spinBox_hold",
                                  "spinBox_jitterMs", "spinBox_jitterPx", "lineEdit_seed",
-                                 "comboBox_place", "pushButton_record", "pushButton_keys"}));
+                                 "comboBox_place", "checkBox_stopOnMove", "pushButton_record",
+                                 "pushButton_keys"}));
     // Folded away at first; the button unfolds them.
     auto *options = rig.child<QWidget>("widget_options");
     QVERIFY(!options->isVisible());
