@@ -170,6 +170,7 @@ private slots:
     void importSaysWhichLinesHoldNoPoint();
     void cellsThatOnlyReadAsZeroAreMarked_data();
     void cellsThatOnlyReadAsZeroAreMarked();
+    void theTableBelowItsRowsHasNoTip();
 
 private:
     QString path(const QString &name) const { return workDir->filePath(name); }
@@ -390,6 +391,22 @@ void TestWidgetFiles::importSaysWhichLinesHoldNoPoint()
     QCOMPARE(::rows(window), (QList<QStringList>{{"7", "8", "9", "c"}} + rows));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(window.points(), (QVector<ClickPoint>{point(7, 8, 9, "c", screen)} + points));
+}
+
+// The pointer resting below the last row, where no cell is, asks for a tooltip too.
+void TestWidgetFiles::theTableBelowItsRowsHasNoTip()
+{
+    RecordingMouse mouse;
+    Widget window(mouse);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.importPoints(path("first.txt")));
+    QTableWidget *cells = table(window);
+    const QPoint below(10, cells->viewport()->height() - 5);
+    QVERIFY(!cells->indexAt(below).isValid());
+    QHelpEvent help(QEvent::ToolTip, below, cells->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(cells->viewport(), &help);
+    QVERIFY(!QToolTip::isVisible());
 }
 
 void TestWidgetFiles::cellsThatOnlyReadAsZeroAreMarked_data()
