@@ -170,7 +170,6 @@ private slots:
     void importSaysWhichLinesHoldNoPoint();
     void cellsThatOnlyReadAsZeroAreMarked_data();
     void cellsThatOnlyReadAsZeroAreMarked();
-    void theTableBelowItsRowsHasNoTip();
 
 private:
     QString path(const QString &name) const { return workDir->filePath(name); }
@@ -393,22 +392,6 @@ void TestWidgetFiles::importSaysWhichLinesHoldNoPoint()
     QCOMPARE(window.points(), (QVector<ClickPoint>{point(7, 8, 9, "c", screen)} + points));
 }
 
-// The pointer resting below the last row, where no cell is, asks for a tooltip too.
-void TestWidgetFiles::theTableBelowItsRowsHasNoTip()
-{
-    RecordingMouse mouse;
-    Widget window(mouse);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.importPoints(path("first.txt")));
-    QTableWidget *cells = table(window);
-    const QPoint below(10, cells->viewport()->height() - 5);
-    QVERIFY(!cells->indexAt(below).isValid());
-    QHelpEvent help(QEvent::ToolTip, below, cells->viewport()->mapToGlobal(below));
-    QApplication::sendEvent(cells->viewport(), &help);
-    QVERIFY(!QToolTip::isVisible());
-}
-
 void TestWidgetFiles::cellsThatOnlyReadAsZeroAreMarked_data()
 {
     QTest::addColumn<int>("column");
@@ -464,6 +447,14 @@ void TestWidgetFiles::cellsThatOnlyReadAsZeroAreMarked()
 
     cells->item(1, column)->setText("5");
     QCOMPARE(marks(1), std::make_pair(false, QString()));
+
+    // Below the last row, where the pointer may rest, there is no cell and nothing to tell.
+    const int lastRow = cells->rowCount() - 1;
+    const QPoint below(4, cells->visualRect(cells->model()->index(lastRow, 0)).bottom() + 8);
+    QVERIFY(cells->viewport()->rect().contains(below));
+    QHelpEvent help(QEvent::ToolTip, below, cells->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(cells->viewport(), &help);
+    QVERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestWidgetFiles)
