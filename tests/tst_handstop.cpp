@@ -37,7 +37,10 @@ struct FakeHand
             return std::make_unique<Watch>(*this, std::move(moved));
         };
     }
-    void moveHand() { std::thread([this] { moved(); }).join(); }
+    void moveHand()
+    {
+        std::thread([this] { moved(); }).join();
+    }
 
     std::function<void()> moved;
     int watches = 0;
