@@ -19,12 +19,14 @@ private slots:
     void init();
     void cleanup();
     void handMoveEndsAPlayThatAsksWithNoPressAfter();
+    void handMoveEndsAPlayWithoutPauses_data();
+    void handMoveEndsAPlayWithoutPauses();
     void syntheticMovesLeaveThePlayGoing_data();
     void syntheticMovesLeaveThePlayGoing();
     void withoutTheOptionAHandMoveChangesNothing();
 
 private:
-    void startPlay(QProcess &program, const QStringList &options);
+    void startPlay(QProcess &program, const QStringList &options, int delay = 400);
     // Waits until `count` presses more than `since` have been seen.
     bool pressesGrowBy(int since, int count);
     bool moveHand(QPoint to);
@@ -56,12 +58,12 @@ void TestHandMotion::cleanup()
 }
 
 // Two points far apart, so that every click is a move of the program's own of some 220 px.
-void TestHandMotion::startPlay(QProcess &program, const QStringList &options)
+void TestHandMotion::startPlay(QProcess &program, const QStringList &options, int delay)
 {
     const QString path = workDir->filePath("points.txt");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("200,200,400,a\n400,300,400,b\n");
+    file.write(QStringLiteral("200,200,%1,a\n400,300,%1,b\n").arg(delay).toUtf8());
     file.close();
     program.setProcessEnvironment(server->environment());
     program.start(CLICKER_PATH, QStringList{"--play"} + options + QStringList{path});
@@ -106,6 +108,29 @@ void TestHandMotion::handMoveEndsAPlayThatAsksWithNoPressAfter()
         observed->count() <= atMove + 1,
         qPrintable(QStringLiteral("%1 presses after the move").arg(observed->count() - atMove)));
     QCOMPARE(observed->count(), line.captured(1).toInt());
+}
+
+// Without pauses the run's moves and the hand's reach the server together; the hand's own travel
+// tells them apart. (The observer cannot keep up with every press at this rate.)
+void TestHandMotion::handMoveEndsAPlayWithoutPauses_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("listed points") << QStringList{"--stop-on-move"};
+    QTest::newRow("at the pointer") << QStringList{"--stop-on-move", "--at-pointer"};
+}
+
+void TestHandMotion::handMoveEndsAPlayWithoutPauses()
+{
+    QFETCH(QStringList, options);
+    QProcess program;
+    startPlay(program, options, 0);
+    QVERIFY(pressesGrowBy(0, 50));
+    QTest::qWait(300); // its own moves go on
+    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(moveHand({650, 500}));
+    QVERIFY2(program.waitForFinished(10000), "the play goes on after the hand moved");
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.readAllStandardError().contains("moved by hand"), "no word of the reason");
 }
 
 void TestHandMotion::syntheticMovesLeaveThePlayGoing_data()

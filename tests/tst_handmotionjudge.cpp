@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-// When a hand on the mouse counts as the user taking it back: beyond the limit from where the
-// watch began or synthetic input last left the pointer.
+// When a hand on the mouse counts as the user taking it back: its travel beyond the limit from
+// where the watch began or synthetic input alone last left the pointer.
 class TestHandMotionJudge : public QObject
 {
     Q_OBJECT
@@ -13,6 +13,10 @@ private slots:
     void handMovesCountBeyondTheLimit_data();
     void handMovesCountBeyondTheLimit();
     void aMoveCountsOnce();
+    void theHandsMovesAddUp();
+    void syntheticInputAloneStartsTheCountAgain();
+    void amongSyntheticMovesTheHandsOwnTravelCounts_data();
+    void amongSyntheticMovesTheHandsOwnTravelCounts();
 };
 
 void TestHandMotionJudge::handMovesCountBeyondTheLimit_data()
@@ -51,6 +55,47 @@ void TestHandMotionJudge::aMoveCountsOnce()
     QVERIFY(!judge.hand(40, 0));
     judge.synthetic(0, 0);
     QVERIFY(!judge.hand(100, 0));
+}
+
+// The hand's moves add up, until synthetic input alone moves the pointer.
+void TestHandMotionJudge::theHandsMovesAddUp()
+{
+    HandMotionJudge judge(100, 100);
+    QVERIFY(!judge.hand(105, 100));
+    QVERIFY(judge.hand(110, 100));
+}
+
+void TestHandMotionJudge::syntheticInputAloneStartsTheCountAgain()
+{
+    HandMotionJudge judge(100, 100);
+    QVERIFY(!judge.hand(105, 100));
+    judge.synthetic(500, 500);
+    QVERIFY(!judge.hand(505, 500));
+}
+
+// Among a run's moves the position says nothing of the hand: its own travel counts, from where
+// the run left the pointer on.
+void TestHandMotionJudge::amongSyntheticMovesTheHandsOwnTravelCounts_data()
+{
+    QTest::addColumn<QPointF>("second"); // after a first 5 px to the right
+    QTest::addColumn<bool>("alone");     // the second move by the hand alone, from 500, 500
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("on to the right") << QPointF(4, 0) << false << true;
+    QTest::newRow("back to the left") << QPointF(-5, 0) << false << false;
+    QTest::newRow("down") << QPointF(0, 5) << false << false;
+    QTest::newRow("on by hand alone") << QPointF(4, 0) << true << true;
+}
+
+void TestHandMotionJudge::amongSyntheticMovesTheHandsOwnTravelCounts()
+{
+    QFETCH(QPointF, second);
+    QFETCH(bool, alone);
+    QFETCH(bool, counts);
+    HandMotionJudge judge(100, 100);
+    QVERIFY(!judge.handAmongSynthetic(5, 0, 500, 500));
+    const bool beyond = alone ? judge.hand(500 + int(second.x()), 500 + int(second.y()))
+                              : judge.handAmongSynthetic(second.x(), second.y(), 500, 500);
+    QCOMPARE(beyond, counts);
 }
 
 QTEST_APPLESS_MAIN(TestHandMotionJudge)

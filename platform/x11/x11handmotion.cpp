@@ -12,6 +12,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,8 @@ std::optional<Position> pointerPosition(Display *display)
 // Raw events carry no position, so the watch asks the server where the pointer is once it has
 // read every event queued; the server answers after sending any event that came before the
 // question, so a position with no event queued behind it is the one after the last event read.
+// Where synthetic moves came among the hand's (a run clicking without pause), the position tells
+// nothing of the hand: its travel is then read from its device's own values.
 class X11HandMotion final : public HandMotionWatch
 {
 public:
@@ -56,7 +59,35 @@ private:
         bool handMotion = false;
         bool syntheticMotion = false;
         bool syntheticPress = false;
+        double handX = 0; // the hand's travel, in pixels
+        double handY = 0;
         bool any() const { return handMotion || syntheticMotion || syntheticPress; }
+        bool synthetic() const { return syntheticMotion || syntheticPress; }
+    };
+
+    // How a device's values for one axis become pixels.
+    struct Axis
+    {
+        bool absolute = false;
+        double min = 0;
+        double max = 0;
+        int pixels = 0;             // of the root window along it
+        std::optional<double> last; // an absolute device's latest value
+        // The pixels the pointer went by for `value`.
+        double travel(double value)
+        {
+            if (!absolute)
+                return value;
+            const std::optional<double> before = std::exchange(last, value);
+            if (!before || max <= min)
+                return 0;
+            return (value - *before) * pixels / (max - min);
+        }
+    };
+    struct Device
+    {
+        bool synthetic = false;
+        Axis x, y;
     };
 
     bool drain()
@@ -74,23 +105,19 @@ private:
                 break;
             position.reset();
         }
-        if (!position) {
-            // Somewhere among moves of both kinds: the hand is measured from here on.
-            if (const std::optional<Position> now = pointerPosition(display.get()))
-                judge.synthetic(now->x, now->y);
+        if (!position)
+            position = pointerPosition(display.get()); // somewhere among the queued events
+        if (!position)
             return true;
-        }
-        // Where synthetic moves and the hand's came together, what is whose cannot be told:
-        // the runs' own moves never stop them.
-        if (seen.syntheticMotion) {
+        bool beyond = false;
+        if (!seen.handMotion)
             judge.synthetic(position->x, position->y);
-            return true;
-        }
-        if (seen.handMotion && judge.hand(position->x, position->y))
+        else if (seen.synthetic() || XEventsQueued(display.get(), QueuedAlready) > 0)
+            beyond = judge.handAmongSynthetic(seen.handX, seen.handY, position->x, position->y);
+        else
+            beyond = judge.hand(position->x, position->y);
+        if (beyond)
             moved();
-        // A run's click at the pointer: the hand is measured from where it clicked.
-        if (seen.syntheticPress)
-            judge.synthetic(position->x, position->y);
         return true;
     }
 
@@ -108,39 +135,67 @@ private:
         if ((cookie.evtype != XI_RawMotion && cookie.evtype != XI_RawButtonPress) ||
             !XGetEventData(display.get(), &cookie))
             return;
-        const int source = static_cast<const XIRawEvent *>(cookie.data)->sourceid;
-        const int type = cookie.evtype;
+        const auto *raw = static_cast<const XIRawEvent *>(cookie.data);
+        Device &device = deviceOf(raw->sourceid);
+        if (cookie.evtype == XI_RawButtonPress) {
+            seen.syntheticPress |= device.synthetic;
+        } else if (device.synthetic) {
+            seen.syntheticMotion = true;
+        } else {
+            seen.handMotion = true;
+            // The values come in the order of the axes the mask names.
+            const double *value = raw->valuators.values;
+            for (int axis = 0; axis < raw->valuators.mask_len * 8 && axis < 2; ++axis) {
+                if (!XIMaskIsSet(raw->valuators.mask, axis))
+                    continue;
+                (axis == 0 ? seen.handX : seen.handY) +=
+                    (axis == 0 ? device.x : device.y).travel(*value++);
+            }
+        }
         XFreeEventData(display.get(), &cookie);
-        const bool synthetic = isSynthetic(source);
-        if (type == XI_RawMotion)
-            (synthetic ? seen.syntheticMotion : seen.handMotion) = true;
-        else if (synthetic)
-            seen.syntheticPress = true;
     }
 
-    bool isSynthetic(int device)
+    Device &deviceOf(int id)
     {
-        const auto known = devices.find(device);
+        const auto known = devices.find(id);
         if (known != devices.end())
             return known->second;
+        Device device;
         Atom type = None;
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char *data = nullptr;
-        const bool synthetic =
-            XIGetProperty(display.get(), device, xtestDevice, 0, 1, False, AnyPropertyType, &type,
+        device.synthetic =
+            XIGetProperty(display.get(), id, xtestDevice, 0, 1, False, AnyPropertyType, &type,
                           &format, &items, &after, &data) == Success &&
             type != None;
         if (data)
             XFree(data);
-        devices.emplace(device, synthetic);
-        return synthetic;
+        Display *connection = display.get();
+        const int screen = DefaultScreen(connection);
+        int count = 0;
+        if (XIDeviceInfo *info = XIQueryDevice(connection, id, &count)) {
+            for (int i = 0; i < info->num_classes; ++i) {
+                const auto *valuator =
+                    reinterpret_cast<const XIValuatorClassInfo *>(info->classes[i]);
+                if (valuator->type != XIValuatorClass || valuator->number > 1)
+                    continue;
+                Axis &axis = valuator->number == 0 ? device.x : device.y;
+                axis.absolute = valuator->mode == XIModeAbsolute;
+                axis.min = valuator->min;
+                axis.max = valuator->max;
+                axis.pixels = valuator->number == 0 ? DisplayWidth(connection, screen)
+                                                    : DisplayHeight(connection, screen);
+            }
+            XIFreeDeviceInfo(info);
+        }
+        return devices.emplace(id, device).first->second;
     }
 
     std::unique_ptr<Display, int (*)(Display *)> display;
     int inputOpcode;
     Atom xtestDevice;
-    std::map<int, bool> devices; // whether each device seen is one of XTest's
+    std::map<int, Device> devices; // each device seen
     HandMotionJudge judge;
     std::function<void()> moved;
     ConnectionWatcher watcher; // last: it stops before the rest goes
