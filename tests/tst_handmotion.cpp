@@ -21,6 +21,7 @@ private slots:
     void handMoveEndsAPlayThatAsksWithNoPressAfter();
     void handMoveEndsAPlayWithoutPauses_data();
     void handMoveEndsAPlayWithoutPauses();
+    void aSlowHandOverAFastRunIsSeen();
     void syntheticMovesLeaveThePlayGoing_data();
     void syntheticMovesLeaveThePlayGoing();
     void withoutTheOptionAHandMoveChangesNothing();
@@ -130,6 +131,26 @@ void TestHandMotion::handMoveEndsAPlayWithoutPauses()
     QVERIFY(moveHand({650, 500}));
     QVERIFY2(program.waitForFinished(10000), "the play goes on after the hand moved");
     QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.readAllStandardError().contains("moved by hand"), "no word of the reason");
+}
+
+// At the pointer the run does not move it, and the hand moves it by 2 px at a time, a few clicks
+// apart: its moves add up while it keeps moving.
+void TestHandMotion::aSlowHandOverAFastRunIsSeen()
+{
+    QVERIFY(moveHand({300, 300}));
+    QProcess program;
+    startPlay(program, {"--stop-on-move", "--at-pointer"}, 20);
+    QVERIFY(pressesGrowBy(0, 5));
+    QStringList steps;
+    for (int step = 0; step < 10; ++step)
+        steps << "mousemove_relative"
+              << "2"
+              << "0"
+              << "sleep"
+              << "0.03";
+    QVERIFY(host->xdotool(steps));
+    QVERIFY2(program.waitForFinished(10000), "the play goes on after the hand moved");
     QVERIFY2(program.readAllStandardError().contains("moved by hand"), "no word of the reason");
 }
 

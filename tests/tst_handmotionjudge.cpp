@@ -14,7 +14,8 @@ private slots:
     void handMovesCountBeyondTheLimit();
     void aMoveCountsOnce();
     void theHandsMovesAddUp();
-    void syntheticInputAloneStartsTheCountAgain();
+    void syntheticInputStartsTheCountAgainOnceTheHandRests_data();
+    void syntheticInputStartsTheCountAgainOnceTheHandRests();
     void amongSyntheticMovesTheHandsOwnTravelCounts_data();
     void amongSyntheticMovesTheHandsOwnTravelCounts();
 };
@@ -43,34 +44,48 @@ void TestHandMotionJudge::handMovesCountBeyondTheLimit()
     QFETCH(bool, counts);
     HandMotionJudge judge(100, 100);
     if (!synthetic.isNull())
-        judge.synthetic(synthetic.x(), synthetic.y());
-    QCOMPARE(judge.hand(hand.x(), hand.y()), counts);
+        judge.synthetic(synthetic.x(), synthetic.y(), 1000);
+    QCOMPARE(judge.hand(hand.x(), hand.y(), 1000), counts);
 }
 
 // The runs are stopped once, however the hand goes on.
 void TestHandMotionJudge::aMoveCountsOnce()
 {
     HandMotionJudge judge(0, 0);
-    QVERIFY(judge.hand(20, 0));
-    QVERIFY(!judge.hand(40, 0));
-    judge.synthetic(0, 0);
-    QVERIFY(!judge.hand(100, 0));
+    QVERIFY(judge.hand(20, 0, 0));
+    QVERIFY(!judge.hand(40, 0, 10));
+    judge.synthetic(0, 0, 500);
+    QVERIFY(!judge.hand(100, 0, 510));
 }
 
-// The hand's moves add up, until synthetic input alone moves the pointer.
+// The hand's moves add up.
 void TestHandMotionJudge::theHandsMovesAddUp()
 {
     HandMotionJudge judge(100, 100);
-    QVERIFY(!judge.hand(105, 100));
-    QVERIFY(judge.hand(110, 100));
+    QVERIFY(!judge.hand(105, 100, 0));
+    QVERIFY(judge.hand(110, 100, 10));
 }
 
-void TestHandMotionJudge::syntheticInputAloneStartsTheCountAgain()
+// Synthetic input starts the count again once the hand has rested, not while it moves.
+void TestHandMotionJudge::syntheticInputStartsTheCountAgainOnceTheHandRests_data()
 {
+    QTest::addColumn<quint32>("handTime");
+    QTest::addColumn<quint32>("syntheticTime");
+    QTest::addColumn<bool>("counts"); // the hand's next 4 px, on top of its first 5
+    QTest::newRow("rested") << 1000u << 1000u + HandMotionJudge::rest << false;
+    QTest::newRow("moving") << 1000u << 1000u + HandMotionJudge::rest - 1 << true;
+    QTest::newRow("moving as the clock wraps") << 0xfffffff0u << 0x50u << true;
+}
+
+void TestHandMotionJudge::syntheticInputStartsTheCountAgainOnceTheHandRests()
+{
+    QFETCH(quint32, handTime);
+    QFETCH(quint32, syntheticTime);
+    QFETCH(bool, counts);
     HandMotionJudge judge(100, 100);
-    QVERIFY(!judge.hand(105, 100));
-    judge.synthetic(500, 500);
-    QVERIFY(!judge.hand(505, 500));
+    QVERIFY(!judge.hand(105, 100, handTime));
+    judge.synthetic(500, 500, syntheticTime);
+    QCOMPARE(judge.hand(504, 500, syntheticTime + 1), counts);
 }
 
 // Among a run's moves the position says nothing of the hand: its own travel counts, from where
@@ -92,9 +107,9 @@ void TestHandMotionJudge::amongSyntheticMovesTheHandsOwnTravelCounts()
     QFETCH(bool, alone);
     QFETCH(bool, counts);
     HandMotionJudge judge(100, 100);
-    QVERIFY(!judge.handAmongSynthetic(5, 0, 500, 500));
-    const bool beyond = alone ? judge.hand(500 + int(second.x()), 500 + int(second.y()))
-                              : judge.handAmongSynthetic(second.x(), second.y(), 500, 500);
+    QVERIFY(!judge.handAmongSynthetic(5, 0, 500, 500, 0, 0));
+    const bool beyond = alone ? judge.hand(500 + int(second.x()), 500 + int(second.y()), 10)
+                              : judge.handAmongSynthetic(second.x(), second.y(), 500, 500, 10, 10);
     QCOMPARE(beyond, counts);
 }
 

@@ -31,8 +31,8 @@ private:
     void seen(WPARAM message, const MSLLHOOKSTRUCT &event)
     {
         if (event.flags & (LLMHF_INJECTED | LLMHF_LOWER_IL_INJECTED))
-            judge.synthetic(event.pt.x, event.pt.y);
-        else if (message == WM_MOUSEMOVE && judge.hand(event.pt.x, event.pt.y))
+            judge.synthetic(event.pt.x, event.pt.y, event.time);
+        else if (message == WM_MOUSEMOVE && judge.hand(event.pt.x, event.pt.y, event.time))
             moved();
     }
 

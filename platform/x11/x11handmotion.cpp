@@ -10,6 +10,7 @@
 
 #include <X11/extensions/XInput2.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <utility>
@@ -61,6 +62,8 @@ private:
         bool syntheticPress = false;
         double handX = 0; // the hand's travel, in pixels
         double handY = 0;
+        std::uint32_t handTime = 0; // of the latest of each, in the server's milliseconds
+        std::uint32_t syntheticTime = 0;
         bool any() const { return handMotion || syntheticMotion || syntheticPress; }
         bool synthetic() const { return syntheticMotion || syntheticPress; }
     };
@@ -111,11 +114,12 @@ private:
             return true;
         bool beyond = false;
         if (!seen.handMotion)
-            judge.synthetic(position->x, position->y);
+            judge.synthetic(position->x, position->y, seen.syntheticTime);
         else if (seen.synthetic() || XEventsQueued(display.get(), QueuedAlready) > 0)
-            beyond = judge.handAmongSynthetic(seen.handX, seen.handY, position->x, position->y);
+            beyond = judge.handAmongSynthetic(seen.handX, seen.handY, position->x, position->y,
+                                              seen.syntheticTime, seen.handTime);
         else
-            beyond = judge.hand(position->x, position->y);
+            beyond = judge.hand(position->x, position->y, seen.handTime);
         if (beyond)
             moved();
         return true;
@@ -137,12 +141,18 @@ private:
             return;
         const auto *raw = static_cast<const XIRawEvent *>(cookie.data);
         Device &device = deviceOf(raw->sourceid);
+        const auto time = std::uint32_t(raw->time);
         if (cookie.evtype == XI_RawButtonPress) {
-            seen.syntheticPress |= device.synthetic;
+            if (device.synthetic) {
+                seen.syntheticPress = true;
+                seen.syntheticTime = time;
+            }
         } else if (device.synthetic) {
             seen.syntheticMotion = true;
+            seen.syntheticTime = time;
         } else {
             seen.handMotion = true;
+            seen.handTime = time;
             // The values come in the order of the axes the mask names.
             const double *value = raw->valuators.values;
             for (int axis = 0; axis < raw->valuators.mask_len * 8 && axis < 2; ++axis) {
