@@ -71,6 +71,7 @@ private slots:
     void init();
     void handMoveStopsARunFromStart();
     void withoutTheOptionNothingIsWatched();
+    void theWatchEndsWithTheRuns_data();
     void theWatchEndsWithTheRuns();
     void greyedWithTheReasonWhereItCannotTell();
 
@@ -134,16 +135,32 @@ void TestHandStop::withoutTheOptionNothingIsWatched()
     click(child<QPushButton>(window, "pushButton_7"));
 }
 
+void TestHandStop::theWatchEndsWithTheRuns_data()
+{
+    QTest::addColumn<bool>("byStop"); // or by its one round
+    QTest::newRow("Stop") << true;
+    QTest::newRow("its rounds") << false;
+}
+
 void TestHandStop::theWatchEndsWithTheRuns()
 {
+    QFETCH(bool, byStop);
     RecordingMouse mouse;
     FakeHand hand;
     Widget window(mouse);
     window.setHandMotionWatch(hand.watching(), HandMotionSupport::Watched);
+    if (!byStop) {
+        child<QComboBox>(window, "comboBox_end")->setCurrentIndex(1);
+        child<QSpinBox>(window, "spinBox_rounds")->setValue(1);
+    }
     startWithOneSlowPoint(window, true);
     QTRY_COMPARE(mouse.clickCount(), 1);
-    click(child<QPushButton>(window, "pushButton_7"));
-    QCOMPARE(hand.watches, 0);
+    if (byStop) {
+        click(child<QPushButton>(window, "pushButton_7"));
+        QCOMPARE(hand.watches, 0);
+    } else {
+        QTRY_COMPARE(hand.watches, 0);
+    }
 }
 
 void TestHandStop::greyedWithTheReasonWhereItCannotTell()
