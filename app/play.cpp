@@ -95,28 +95,28 @@ int play(const QString &path, const RunOptions &options)
     {
         ClickSession session(*mouse);
         session.list().append(points);
-        ClickRunner &runner = session.runner();
-        playing = &runner;
+        RunControl &control = session.control();
+        playing = &session.runner();
         quitOnTerminationSignals(stopPlaying);
         // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered;
         // so does `clicker --toggle`, as a play's run always goes.
-        const auto stop = [&runner] {
-            runner.stop();
+        const auto stop = [&control] {
+            control.stopAll();
             QCoreApplication::quit();
         };
         const RunningRequests requests(
             stop, [] { return QStringLiteral("it plays without a window"); }, stop);
-        // On the watch's thread: the run stops there and then, the event loop is told.
+        // A hand on the mouse ends the play as `clicker --stop` does. On the watch's thread the
+        // runner stops there and then, so no click comes after; the rest follows on this one.
         std::atomic<bool> movedByHand{false};
         std::unique_ptr<HandMotionWatch> hand;
         if (options.stopOnMove) {
             std::string why;
             hand = watchHandMotion(
-                [&runner, &movedByHand] {
-                    runner.stop();
+                [&session, &stop, &movedByHand] {
+                    session.runner().stop();
                     movedByHand = true;
-                    QMetaObject::invokeMethod(
-                        qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(qApp, stop, Qt::QueuedConnection);
                 },
                 why);
             if (!hand) {
@@ -128,26 +128,23 @@ int play(const QString &path, const RunOptions &options)
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.
-        mouse->prepare([&](bool granted, const std::string &why) {
-            if (!granted) {
-                std::fprintf(stderr, "clicker: cannot click: %s\n", why.c_str());
-                refused = true;
-                QMetaObject::invokeMethod(
-                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-                return;
+        QObject::connect(&control, &RunControl::permissionRefused, [&](const QString &why) {
+            std::fprintf(stderr, "clicker: cannot click: %s\n", qPrintable(why));
+            refused = true;
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        });
+        control.start(options, [&](const RunSummary &ended) {
+            {
+                std::lock_guard lock(mutex);
+                summary = ended;
             }
-            runner.start(options, [&](const RunSummary &ended) {
-                {
-                    std::lock_guard lock(mutex);
-                    summary = ended;
-                }
-                QMetaObject::invokeMethod(
-                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-            });
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
         });
         QCoreApplication::exec();
         // A signal ended the event loop; this wakes a run that is waiting.
-        runner.stop();
+        control.stopAll();
         hand.reset();
         playing = nullptr;
         if (movedByHand)

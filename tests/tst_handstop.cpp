@@ -95,8 +95,10 @@ void TestHandStop::startWithOneSlowPoint(Widget &window, bool stopOnMove)
     if (option->isChecked() != stopOnMove)
         click(option);
     QCOMPARE(option->isChecked(), stopOnMove);
-    child<QLineEdit>(window, "lineEdit_addX")->setText("100");
-    child<QLineEdit>(window, "lineEdit_addY")->setText("200");
+    // Beside the window: a run keeps its clicks off the program's own windows.
+    const QPoint beside = window.frameGeometry().topRight() + QPoint(20, 20);
+    child<QLineEdit>(window, "lineEdit_addX")->setText(QString::number(beside.x()));
+    child<QLineEdit>(window, "lineEdit_addY")->setText(QString::number(beside.y()));
     child<QLineEdit>(window, "lineEdit_addMs")->setText("60000");
     click(child<QPushButton>(window, "pushButton_4"));
     click(child<QPushButton>(window, "pushButton_6"));

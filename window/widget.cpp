@@ -20,10 +20,11 @@
 #include "window/pick/positionreadout.h"
 #include "window/runs/activity.h"
 #include "window/runs/handstop.h"
+#include "window/runs/ownwindows.h"
+#include "window/runs/permissionnotice.h"
 #include "window/runs/remainingtext.h"
 #include "window/runs/rundisplay.h"
 #include "window/runs/runoptionspanel.h"
-#include "window/runs/runstarter.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -67,7 +68,7 @@ Widget::Widget(std::unique_ptr<ClickSession> &&ownSession, QWidget *parent)
 Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession, QWidget *parent)
     : QWidget(parent), ownSession(std::move(ownSession)), session(session),
       ui(std::make_unique<Ui::Widget>()),
-      activity(std::make_unique<ActivityState>(session.runner())),
+      refusals(std::make_unique<ActivityRefusals>(session.control())),
       handStop(std::make_unique<HandStop>([this] { stopRunsByHand(); })),
       positionOnlyOverWindow(toolkitOnWayland())
 {
@@ -105,11 +106,14 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     status->setObjectName(QStringLiteral("label_status"));
     status->setWordWrap(true);
     ui->gridLayout_2->addWidget(status, ui->gridLayout_2->rowCount(), 0, 1, 2);
-    starter = new RunStarter(session, *activity, status, this);
+    permission = new PermissionNotice(session.control(), session.mouse(), status, this);
+    ownWindows = new OwnWindows(session, this);
     remainingTimer = new QTimer(this);
     remainingTimer->setInterval(250);
     connect(remainingTimer, &QTimer::timeout, this, &Widget::showRemaining);
-    connect(starter, &RunStarter::runsBegun, this, [this] {
+    connect(&session.control(), &RunControl::runsBegun, this, [this] {
+        ownWindows->publish(); // the monitors were read again
+        runDisplay->refresh();
         showRemaining();
         showTrayState();
     });
@@ -128,6 +132,7 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     connect(tray, &TrayIcon::recordChosen, this, &Widget::on_pushButton_record_clicked);
     connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showTrayState);
     connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::endHandWatchWithRuns);
+    connect(&session.control(), &RunControl::runsStopped, this, [this] { handStop->disarm(); });
 }
 
 Widget::~Widget()
@@ -138,7 +143,9 @@ Widget::~Widget()
     commitOpenEdit();
     ui->tableWidget_Note->disconnect(this);
     handStop->disarm(); // nothing more comes from its thread
-    session.runner().stop();
+    session.control().disconnect(this);
+    session.control().stopAll();
+    delete ownWindows; // while the session is there to be told
     // The session may outlive the window, whose run display listens to the runner.
     session.runner().setProgressListener({});
     stopRecording(); // what was recorded so far is kept
@@ -214,8 +221,8 @@ void Widget::setHandMotionWatch(HandMotionWatching watching, HandMotionSupport s
             tr("X 服务器没有 XInput 2.2 扩展，无法分辨亲手的移动与程序的移动"));
 }
 
-// The runs stop here and now, whatever the window is busy with; the window then does what Stop
-// does, in its own thread.
+// The runner stops here and now, whatever the window is busy with, so no click comes after; the
+// window then does what Stop does, in its own thread.
 void Widget::stopRunsByHand()
 {
     session.runner().stop();
@@ -223,16 +230,18 @@ void Widget::stopRunsByHand()
         this, [this] { hotkeyPressed(Hotkey::StopRuns); }, Qt::QueuedConnection);
 }
 
+// Runs may also end by their options.
 void Widget::endHandWatchWithRuns()
 {
-    if (!session.runner().clicking() && activity->current() != Activity::AskingPermission)
+    const Activity now = session.control().current();
+    if (now != Activity::Running && now != Activity::AskingPermission)
         handStop->disarm();
 }
 
 void Widget::hotkeyPressed(Hotkey key)
 {
     if (key == Hotkey::StartStop) {
-        const Activity now = activity->current();
+        const Activity now = session.control().current();
         if (now == Activity::Running || now == Activity::AskingPermission)
             on_pushButton_7_clicked();
         else
@@ -262,7 +271,7 @@ void Widget::hotkeyPressed(Hotkey key)
 void Widget::showHotkeys(const QList<HotkeyAvailability> &hotkeys)
 {
     hotkeysShown = hotkeys;
-    activity->nameKeys(hotkeys);
+    refusals->nameKeys(hotkeys);
     if (recorder->isRecording())
         showRecordingState();
     HotkeyHints::show({ui->pushButton_6, ui->pushButton_7, ui->pushButton_4, ui->pushButton_record},
@@ -345,26 +354,27 @@ void Widget::on_pushButton_5_clicked()
 
 void Widget::on_pushButton_6_clicked()
 {
-    if (const QString refusal = activity->refusal(ActivityState::Request::Start);
-        !refusal.isEmpty()) {
-        tell(refusal);
-        return;
-    }
     const RunOptions options = runOptions();
+    // Watching before the first click, so that a hand moving as the run begins counts.
+    const bool watchedAlready = handStop->armed();
     if (std::string why; options.stopOnMove && !handStop->arm(why)) {
         tell(tr("无法启动：无法得知是否亲手移动了鼠标（%1）").arg(QString::fromStdString(why)));
         return;
     }
-    starter->start(options);
+    if (const RunControl::Refusal refusal = session.control().start(options);
+        refusal != RunControl::Refusal::None) {
+        if (!watchedAlready)
+            handStop->disarm();
+        tell(refusals->startRefusal(refusal));
+        return;
+    }
     runDisplay->refresh();
     showTrayState();
 }
 
 void Widget::on_pushButton_7_clicked()
 {
-    starter->cancel();
-    session.runner().stop();
-    handStop->disarm();
+    session.control().stopAll();
     stopRecording();
     runDisplay->refresh();
     showRemaining();
@@ -416,14 +426,14 @@ void Widget::pick(PickOverlay::Picks picks)
 {
     if (pickOverlay)
         return;
-    if (const QString refusal = activity->refusal(ActivityState::Request::Pick);
+    if (const QString refusal = refusals->refusal(ActivityRefusals::Request::Pick);
         !refusal.isEmpty()) {
         tell(refusal);
         return;
     }
     tell(QString());
     pickOverlay = new PickOverlay(picks, this);
-    activity->begin(Activity::Picking);
+    session.control().begin(Activity::Picking);
     connect(pickOverlay, &PickOverlay::hovered, readOut, &PositionReadOut::show);
     connect(pickOverlay, &PickOverlay::picked, this, [this](QPoint position) {
         ui->lineEdit_addX->setText(QString::number(position.x()));
@@ -434,7 +444,7 @@ void Widget::pick(PickOverlay::Picks picks)
     connect(pickOverlay, &PickOverlay::finished, this, [this] {
         pickOverlay->deleteLater();
         pickOverlay = nullptr;
-        activity->end(Activity::Picking);
+        session.control().end(Activity::Picking);
         activateWindow();
         readOut->resume();
     });
@@ -444,7 +454,7 @@ void Widget::pick(PickOverlay::Picks picks)
 
 void Widget::startRecording()
 {
-    if (const QString refusal = activity->refusal(ActivityState::Request::Record);
+    if (const QString refusal = refusals->refusal(ActivityRefusals::Request::Record);
         !refusal.isEmpty()) {
         tell(refusal);
         return;
@@ -459,7 +469,7 @@ void Widget::startRecording()
                                      .arg(why, capture));
         return;
     }
-    activity->begin(Activity::Recording);
+    session.control().begin(Activity::Recording);
     showRecordingState();
 }
 
@@ -468,7 +478,7 @@ void Widget::stopRecording()
     if (!recorder->isRecording())
         return;
     const QVector<ClickPoint> points = recorder->stop(ui->lineEdit_addBacks->text(), screenRect);
-    activity->end(Activity::Recording);
+    session.control().end(Activity::Recording);
     if (!points.isEmpty())
         appendPoints(points, tr("录制"));
     showRecordingState();
@@ -497,7 +507,7 @@ void Widget::showTrayState()
     QString progress = ui->label_runStatus->text();
     if (!ui->label_remaining->text().isEmpty())
         progress += QLatin1Char('\n') + ui->label_remaining->text();
-    tray->show(activity->current(), progress);
+    tray->show(session.control().current(), progress);
 }
 
 // What ends the recording: the Stop button, and the Record and Stop keys where they work.
