@@ -7,6 +7,7 @@
 #include "platform/mouse.h"
 #include "platform/pointermotion.h"
 #include "platform/terminationsignals.h"
+#include "platform/windowstack.h"
 #include "play.h"
 #include "remoterequests.h"
 #include "session/clicksession.h"
@@ -52,6 +53,7 @@ int showWindow(const QString &file)
     Widget window(session);
     window.setClickRecorder(recordClicks);
     window.setHandMotionWatch(watchHandMotion, handMotionSupport());
+    window.setWindowStack(openWindowStack());
     // Native Wayland windows get no keys grabbed on XWayland unless an X11 window has the focus:
     // there the desktop binds Stop and Capture, if it has the GlobalShortcuts portal.
     const bool nativeWayland = toolkitOnWayland();

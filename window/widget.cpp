@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "widget.h"
 
+#include "platform/windowstack.h"
 #include "pointfile/pointfile.h"
 #include "run/recorder.h"
 #include "session/clicksession.h"
@@ -208,6 +209,11 @@ bool Widget::isRecording() const
 void Widget::setClickRecorder(ClickRecorderFactory factory)
 {
     recorder->setFactory(std::move(factory));
+}
+
+void Widget::setWindowStack(std::unique_ptr<WindowStack> stack)
+{
+    ownWindows->tellWhatCoversThem(std::move(stack));
 }
 
 void Widget::setHandMotionWatch(HandMotionWatching watching, HandMotionSupport support)

@@ -31,6 +31,7 @@ class PermissionNotice;
 class QTableWidgetItem;
 class QTimer;
 class TrayIcon;
+class WindowStack;
 
 namespace Ui {
 class Widget;
@@ -61,6 +62,9 @@ public:
 
     // How Record watches the user's clicks; without one, Record says it cannot.
     void setClickRecorder(ClickRecorderFactory factory);
+    // What covers the window, so that a run clicks another program's window on top of it (see
+    // OwnWindows).
+    void setWindowStack(std::unique_ptr<WindowStack> stack);
     bool isRecording() const;
 
     // How a run that stops when the user moves the mouse watches the hand, and whether this
