@@ -24,7 +24,8 @@ enum HotkeyModifier : unsigned {
     ShiftModifier = 1,
     ControlModifier = 2,
     AltModifier = 4,
-    MetaModifier = 8, // the Windows or Super key
+    MetaModifier = 8,    // the Windows or Super key
+    KeypadModifier = 16, // not held but where the key is: the keypad's +, not the main keyboard's
 };
 
 // What sets a hotkey off: a key with modifiers, one of the mouse's side buttons, or nothing.

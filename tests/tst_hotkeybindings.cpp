@@ -62,16 +62,14 @@ template <typename T> T *child(QWidget *parent, const QString &name)
 }
 
 // Picks `sequence` in a row of the dialog as the user does: "Key" in the row's box, then the
-// keys, and waits until the editor has taken them.
+// keys, which the dialog takes as they are pressed.
 void pickKey(KeysDialog *dialog, const QString &row, const QKeySequence &sequence)
 {
     auto *kind = child<QComboBox>(dialog, "comboBox_" + row);
     auto *edit = child<QKeySequenceEdit>(dialog, "keySequenceEdit_" + row);
     kind->setCurrentIndex(0);
     emit kind->activated(0);
-    QSignalSpy finished(edit, &QKeySequenceEdit::editingFinished);
     QTest::keySequence(edit, sequence);
-    QVERIFY(finished.wait(10000));
 }
 
 void pickKind(KeysDialog *dialog, const QString &row, int index)

@@ -19,8 +19,10 @@ QString HotkeyBinder::rebind(Hotkey key, const HotkeyTrigger &trigger)
 {
     if (trigger.kind != HotkeyTrigger::Kind::None) {
         for (const auto &[other, otherTrigger] : current) {
-            if (other != key && otherTrigger == trigger)
+            if (other != key && otherTrigger == trigger) {
+                takeAgain();
                 return tr("已用于“%1”").arg(hotkeyAction(other));
+            }
         }
     }
     const HotkeyBindings before = current;
@@ -37,8 +39,21 @@ QString HotkeyBinder::rebind(Hotkey key, const HotkeyTrigger &trigger)
     return {};
 }
 
+void HotkeyBinder::letGo()
+{
+    lettingGo = true;
+    listener.reset();
+}
+
+void HotkeyBinder::takeAgain()
+{
+    if (lettingGo)
+        listen(current);
+}
+
 void HotkeyBinder::listen(const HotkeyBindings &bindings)
 {
+    lettingGo = false;
     // The keys held now are let go first: the new listener may take some of them again.
     listener.reset();
     current = bindings;

@@ -34,6 +34,11 @@ public:
     // hotkey has it, or the system's reason), and then `key` keeps its trigger.
     QString rebind(Hotkey key, const HotkeyTrigger &trigger);
 
+    // Lets go of every hotkey, so that a key pressed reaches the window with the focus (the keys
+    // dialog's field that waits for one), until takeAgain() or a rebind.
+    void letGo();
+    void takeAgain();
+
 signals:
     void pressed(Hotkey key);
     void changed(); // the bindings or what is unavailable
@@ -46,4 +51,5 @@ private:
     HotkeyBindings current;
     std::vector<UnavailableHotkey> refusals;
     std::unique_ptr<HotkeyListener> listener;
+    bool lettingGo = false;
 };
