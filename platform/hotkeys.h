@@ -51,15 +51,24 @@ using HotkeyBindings = std::map<Hotkey, HotkeyTrigger>;
 // F6, F7, F8 and F9, as the program comes.
 HotkeyBindings defaultHotkeyBindings();
 
-// A key as the systems know it.
+// A key as the systems know it: the one table of the program's keys and the systems', which
+// every system's hotkeys go through.
 struct SystemKey
 {
+    // The keysym; the keyboard map tells the key and the modifiers (Shift, AltGr) that type it.
     unsigned x11Keysym;
-    unsigned windowsVirtualKey; // 0: the one the keyboard layout gives the character x11Keysym
+    // 0: where x11Keysym is a character, the key and modifiers that the keyboard layout gives
+    // it; elsewhere none.
+    unsigned windowsVirtualKey;
 };
-// The system's key for the toolkit's key number; nothing for keys no hotkey may use (modifiers
-// alone, keys beyond the keyboard's usual ones).
-std::optional<SystemKey> systemKeyOf(int toolkitKey);
+// The system's key for the toolkit's key number, of the keypad or of the main keyboard; nothing
+// for keys no hotkey may use (modifiers alone, keys beyond the keyboard's usual ones).
+std::optional<SystemKey> systemKeyOf(int toolkitKey, bool keypad);
+// The system's key of a key trigger.
+inline std::optional<SystemKey> systemKeyOf(const HotkeyTrigger &trigger)
+{
+    return systemKeyOf(trigger.key, (trigger.modifiers & KeypadModifier) != 0);
+}
 
 // A hotkey that does not work, and why.
 struct UnavailableHotkey

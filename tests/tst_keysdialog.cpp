@@ -108,17 +108,26 @@ void TestKeysDialog::aWaitingFieldGetsTheProgramsOwnKeys_data()
     QTest::addColumn<QString>("typed"); // as xdotool names it
     QTest::addColumn<QKeySequence>("shown");
     QTest::addColumn<QString>("state");
-    QTest::addColumn<int>("grabbed"); // the keysym the program holds after, with no modifier
+    QTest::addColumn<int>("grabbed"); // the key the program holds after
+    QTest::addColumn<unsigned>("grabbedWith");
+    QTest::addColumn<int>("free"); // a key it holds not, with or without Shift; 0: none
 
     QTest::newRow("a free key") << "stop"
-                                << "F10" << QKeySequence(Qt::Key_F10) << QString() << int(XK_F10);
+                                << "F10" << QKeySequence(Qt::Key_F10) << QString() << int(XK_F10)
+                                << 0u << int(XK_F8);
+    QTest::newRow("keypad +") << "stop"
+                              << "KP_Add" << QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)
+                              << QString() << int(XK_KP_Add) << 0u << int(XK_equal);
+    QTest::newRow("Shift+1") << "stop"
+                             << "shift+1" << QKeySequence(Qt::Key_Exclam) << QString() << int(XK_1)
+                             << unsigned(ShiftMask) << 0;
     // Start/Stop's key in the Stop row starts no run, Capture's in the Record row adds no point.
-    QTest::newRow("Start/Stop's key")
-        << "stop"
-        << "F9" << QKeySequence(Qt::Key_F8) << "不能用 F9：已用于“开始/停止”" << int(XK_F8);
-    QTest::newRow("Capture's key")
-        << "record"
-        << "F7" << QKeySequence(Qt::Key_F6) << "不能用 F7：已用于“取当前位置”" << int(XK_F6);
+    QTest::newRow("Start/Stop's key") << "stop"
+                                      << "F9" << QKeySequence(Qt::Key_F8)
+                                      << "不能用 F9：已用于“开始/停止”" << int(XK_F8) << 0u << 0;
+    QTest::newRow("Capture's key") << "record"
+                                   << "F7" << QKeySequence(Qt::Key_F6)
+                                   << "不能用 F7：已用于“取当前位置”" << int(XK_F6) << 0u << 0;
 }
 
 void TestKeysDialog::aWaitingFieldGetsTheProgramsOwnKeys()
@@ -128,6 +137,8 @@ void TestKeysDialog::aWaitingFieldGetsTheProgramsOwnKeys()
     QFETCH(QKeySequence, shown);
     QFETCH(QString, state);
     QFETCH(int, grabbed);
+    QFETCH(unsigned, grabbedWith);
+    QFETCH(int, free);
     Rig rig;
     QVERIFY(rig.clickInto(rig.field(row)));
     QCOMPARE(rig.state(row), QStringLiteral("请按下要用的键"));
@@ -138,7 +149,11 @@ void TestKeysDialog::aWaitingFieldGetsTheProgramsOwnKeys()
     QVERIFY(server->xdotool({"key", typed}));
     QTRY_COMPARE(rig.field(row)->keySequence(), shown);
     QCOMPARE(rig.state(row), state);
-    QVERIFY(!keyIsFree(server->display(), KeySym(grabbed)));
+    QVERIFY(!keyIsFree(server->display(), KeySym(grabbed), grabbedWith));
+    if (free) {
+        QVERIFY(keyIsFree(server->display(), KeySym(free)));
+        QVERIFY(keyIsFree(server->display(), KeySym(free), ShiftMask));
+    }
     QVERIFY(!keyIsFree(server->display(), XK_F9));
     QVERIFY(!keyIsFree(server->display(), XK_F7));
     QCoreApplication::processEvents();

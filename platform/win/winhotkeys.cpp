@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -51,22 +52,43 @@ UINT windowsModifiers(unsigned modifiers)
     return mask;
 }
 
-// The virtual key of a key trigger, or 0 with the reason in `why`.
-UINT virtualKeyOf(const HotkeyTrigger &trigger, std::string &why)
+// A key as RegisterHotKey takes it.
+struct VirtualKey
 {
-    const std::optional<SystemKey> key = systemKeyOf(trigger.key);
+    UINT key = 0;
+    UINT modifiers = 0; // MOD_ bits
+};
+
+// The virtual key of a key trigger with the modifiers it needs, as a person types it (Shift for
+// "!", Ctrl+Alt for AltGr); or nothing, with the reason in `why`.
+std::optional<VirtualKey> virtualKeyOf(const HotkeyTrigger &trigger, std::string &why)
+{
+    const std::optional<SystemKey> key = systemKeyOf(trigger);
     if (!key) {
         why = "not a key hotkeys can use";
-        return 0;
+        return std::nullopt;
     }
+    const UINT held = windowsModifiers(trigger.modifiers);
     if (key->windowsVirtualKey)
-        return key->windowsVirtualKey;
-    const SHORT scan = VkKeyScanW(wchar_t(key->x11Keysym));
-    if (scan == -1) {
+        return VirtualKey{key->windowsVirtualKey, held};
+    if (key->x11Keysym > 0xff) { // no character, and no key of its own here
         why = "not on this keyboard";
-        return 0;
+        return std::nullopt;
     }
-    return LOBYTE(scan);
+    const SHORT scan = VkKeyScanW(wchar_t(key->x11Keysym));
+    // The high byte: 1 Shift, 2 Ctrl, 4 Alt; the others are states no hotkey can hold.
+    if (scan == -1 || (HIBYTE(scan) & ~7)) {
+        why = "not on this keyboard";
+        return std::nullopt;
+    }
+    UINT needed = 0;
+    if (HIBYTE(scan) & 1)
+        needed |= MOD_SHIFT;
+    if (HIBYTE(scan) & 2)
+        needed |= MOD_CONTROL;
+    if (HIBYTE(scan) & 4)
+        needed |= MOD_ALT;
+    return VirtualKey{LOBYTE(scan), held | needed};
 }
 
 class WinHotkeys;
@@ -149,9 +171,9 @@ private:
     void registerKey(Hotkey key, const HotkeyTrigger &trigger)
     {
         std::string why;
-        const UINT virtualKey = virtualKeyOf(trigger, why);
+        const std::optional<VirtualKey> virtualKey = virtualKeyOf(trigger, why);
         if (virtualKey &&
-            RegisterHotKey(nullptr, int(key), windowsModifiers(trigger.modifiers), virtualKey)) {
+            RegisterHotKey(nullptr, int(key), virtualKey->modifiers, virtualKey->key)) {
             ++keys;
             return;
         }

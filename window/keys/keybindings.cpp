@@ -138,7 +138,7 @@ std::optional<HotkeyTrigger> triggerFromText(const QString &text)
         return sideButtonTrigger(2);
     const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
     // A text that is no key comes back as an empty sequence or as Qt::Key_unknown.
-    if (sequence.count() != 1 || !systemKeyOf(keyTrigger(sequence).key))
+    if (sequence.count() != 1 || !systemKeyOf(keyTrigger(sequence)))
         return std::nullopt;
     return keyTrigger(sequence);
 }

@@ -178,7 +178,7 @@ void KeysDialog::keyPressed(const Row &row, const QKeyEvent &event)
     // The field has its key: the hotkeys are taken again, the new one with them.
     waiting = nullptr;
     row.kind->setFocus();
-    if (!systemKeyOf(trigger.key)) {
+    if (!systemKeyOf(trigger)) {
         binder->takeAgain();
         showBinding(row);
         row.state->setText(tr("不能用 %1：热键不能用这个键").arg(triggerName(trigger)));
