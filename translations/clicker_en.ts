@@ -200,7 +200,7 @@ Hotkeys not available: </translation>
     </message>
     <message>
         <source>按键</source>
-        <translation>Button</translation>
+        <translation>Key</translation>
     </message>
     <message>
         <source>鼠标后退键</source>
