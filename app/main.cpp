@@ -57,24 +57,6 @@ int showWindow(const QString &file)
         QMetaObject::invokeMethod(
             &window, [&window, key] { window.hotkeyPressed(key); }, Qt::QueuedConnection);
     };
-    // Declared after the window, as the motion watch below: they end, and nothing more can
-    // arrive from them, before the window goes.
-    std::unique_ptr<HotkeyListener> hotkeys;
-    if (nativeWayland) {
-        hotkeys = listenForDesktopShortcuts(pressed, [&window](const DesktopShortcuts &shortcuts) {
-            std::vector<UnavailableHotkey> unavailable = shortcuts.unavailable;
-            for (const Hotkey key : {Hotkey::Record, Hotkey::StartStop})
-                unavailable.push_back({key, "not bound on Wayland, where the desktop binds only "
-                                            "Stop and Capture"});
-            const QList<HotkeyAvailability> hotkeys =
-                hotkeyAvailability(unavailable, shortcuts.triggers);
-            if (shortcuts.answered)
-                printUnavailable(hotkeys);
-            window.showHotkeys(hotkeys);
-        });
-    } else {
-        printUnavailable(window.bindHotkeys(listenForHotkeys));
-    }
     // `clicker --stop`, `--toggle` and `--capture` from a desktop's own shortcuts, where no hotkey
     // reaches us. Declared after the window: no request comes once the window goes.
     const auto startPicking = [&window] {
@@ -84,6 +66,25 @@ int showWindow(const QString &file)
     const RunningRequests requests([&window] { window.hotkeyPressed(Hotkey::StopRuns); },
                                    startPicking,
                                    [&window] { window.hotkeyPressed(Hotkey::StartStop); });
+    // Declared after the window, as the motion watch below: they end, and nothing more can
+    // arrive from them, before the window goes.
+    std::unique_ptr<HotkeyListener> hotkeys;
+    if (nativeWayland) {
+        hotkeys = listenForDesktopShortcuts(pressed, [&window](const DesktopShortcuts &shortcuts) {
+            std::vector<UnavailableHotkey> unavailable = shortcuts.unavailable;
+            for (const Hotkey key : {Hotkey::Record, Hotkey::StartStop})
+                unavailable.push_back({key, HotkeyRefusal::NotBoundOnWayland});
+            const QList<HotkeyAvailability> hotkeys =
+                hotkeyAvailability(unavailable, shortcuts.triggers);
+            if (shortcuts.answered)
+                printUnavailable(hotkeys);
+            window.showHotkeys(hotkeys);
+        });
+    } else {
+        // A key another clicker holds is held by another window of this program.
+        printUnavailable(window.bindHotkeys(listenForHotkeys,
+                                            [&requests] { return requests.anotherAnswers(); }));
+    }
     // The X11 watch sees no motion over native Wayland windows, the program's own included: there
     // the read-out polls while the pointer is over the window.
     const std::unique_ptr<PointerMotionWatch> motion =

@@ -86,6 +86,7 @@ RunningRequests::RunningRequests(std::function<void()> stop, std::function<QStri
     case CommandServer::Start::Listening:
         break;
     case CommandServer::Start::TakenByAnother:
+        takenByAnother = true;
         std::fprintf(stderr, "clicker: another clicker is running: clicker --stop and --capture "
                              "reach that one, not this one\n");
         break;

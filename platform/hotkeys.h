@@ -70,15 +70,42 @@ inline std::optional<SystemKey> systemKeyOf(const HotkeyTrigger &trigger)
     return systemKeyOf(trigger.key, (trigger.modifiers & KeypadModifier) != 0);
 }
 
+// Why a hotkey does not work. The window words each in its language.
+enum class HotkeyRefusal {
+    TakenByAnotherProgram,
+    TakenByThisProgram, // by another window of this program
+    NotAHotkeyKey,      // no hotkey may use the key (a modifier alone, a key beyond the usual)
+    NotOnThisKeyboard,
+    SystemRefused, // the detail has the system's words
+    NoDisplay,
+    ButtonsWatchedElsewhere, // another listener has the mouse's side buttons
+    // Where the desktop binds the keys (Wayland):
+    WaitingForDesktop,
+    NotBoundOnWayland, // the desktop binds Stop and Capture only
+    NotBoundByDesktop,
+    NoKeyInDesktopSettings,
+    // The desktop binds none, and the way left is a shortcut of its own settings running the
+    // program's command:
+    NoSessionBus,
+    NoDesktopPortal,
+    NoDesktopShortcuts, // the desktop's portal has no global shortcuts
+    DesktopFailed,      // the detail has the portal's words
+    UserDenied,
+    DesktopEndedSession,
+};
+
 // A hotkey that does not work, and why.
 struct UnavailableHotkey
 {
     Hotkey key;
-    std::string why;
+    HotkeyRefusal why;
+    std::string detail = {}; // the system's own words, where it has them
 };
 bool operator==(const UnavailableHotkey &a, const UnavailableHotkey &b);
-// "F8: taken by another program", as a line on stderr says it.
+// "F8: taken by another program", in English, as a line on stderr says it.
 std::string describe(const UnavailableHotkey &unavailable);
+// The reason alone, in English ("taken by another program").
+std::string describe(HotkeyRefusal why, const std::string &detail, Hotkey key);
 
 // Holds the hotkeys for as long as it lives.
 class HotkeyListener

@@ -215,7 +215,7 @@ void TestHotkeyBindings::refusedTriggersKeepTheBindingAndSayWhy_data()
     QTest::addColumn<QKeySequence>("sequence");
     QTest::addColumn<QString>("reason");
     QTest::newRow("held by another program")
-        << "stop" << QKeySequence(Qt::CTRL | Qt::Key_G) << "taken by another program";
+        << "stop" << QKeySequence(Qt::CTRL | Qt::Key_G) << "已被另一个程序占用";
     QTest::newRow("bound to another action") << "stop" << QKeySequence(Qt::Key_F9) << "开始/停止";
 }
 

@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 
 Q_DECLARE_METATYPE(HotkeyTrigger)
+Q_DECLARE_METATYPE(HotkeyRefusal)
 
 namespace {
 
@@ -91,10 +92,10 @@ void TestX11Keymap::keysAreTheKeysThatTypeThem()
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     QVERIFY(!xcb_connection_has_error(connection));
     const X11Keymap keymap(connection);
-    std::string why;
-    const std::optional<X11Key> key = keymap.keyOf(trigger, why);
+    UnavailableHotkey refusal{Hotkey::StartStop, HotkeyRefusal::SystemRefused};
+    const std::optional<X11Key> key = keymap.keyOf(trigger, refusal);
     xcb_disconnect(connection);
-    QVERIFY2(key, why.c_str());
+    QVERIFY2(key, describe(refusal).c_str());
 
     Display *display = XOpenDisplay(nullptr);
     QVERIFY(display);
@@ -109,24 +110,25 @@ void TestX11Keymap::keysNotOnTheKeyboardAreRefused_data()
 {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<HotkeyTrigger>("trigger");
-    QTest::addColumn<QString>("why");
-    QTest::newRow("ß on a US keyboard") << "us" << keyWith(0xdf, 0, "ß") << "not on this keyboard";
+    QTest::addColumn<HotkeyRefusal>("why");
+    QTest::newRow("ß on a US keyboard")
+        << "us" << keyWith(0xdf, 0, "ß") << HotkeyRefusal::NotOnThisKeyboard;
     QTest::newRow("the keypad's =")
-        << "us" << keyWith('=', KeypadModifier, "") << "not a key hotkeys can use";
+        << "us" << keyWith('=', KeypadModifier, "") << HotkeyRefusal::NotAHotkeyKey;
 }
 
 void TestX11Keymap::keysNotOnTheKeyboardAreRefused()
 {
     QFETCH(QString, layout);
     QFETCH(HotkeyTrigger, trigger);
-    QFETCH(QString, why);
+    QFETCH(HotkeyRefusal, why);
     QVERIFY(useLayout(*server, layout));
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     QVERIFY(!xcb_connection_has_error(connection));
-    std::string reason;
-    QVERIFY(!X11Keymap(connection).keyOf(trigger, reason));
+    UnavailableHotkey refusal{Hotkey::StartStop, HotkeyRefusal::SystemRefused};
+    QVERIFY(!X11Keymap(connection).keyOf(trigger, refusal));
     xcb_disconnect(connection);
-    QCOMPARE(QString::fromStdString(reason), why);
+    QCOMPARE(int(refusal.why), int(why));
 }
 
 // '@' on a German keyboard is AltGr+Q: that sets Start/Stop off, Q alone does not.

@@ -239,10 +239,11 @@ void Widget::showHotkeys(const QList<HotkeyAvailability> &hotkeys)
                       hotkeys, positionOnlyOverWindow);
 }
 
-QList<HotkeyAvailability> Widget::bindHotkeys(HotkeyListening listening)
+QList<HotkeyAvailability> Widget::bindHotkeys(HotkeyListening listening,
+                                              std::function<bool()> anotherWindowRuns)
 {
     delete hotkeyBinder;
-    hotkeyBinder = new HotkeyBinder(std::move(listening), this);
+    hotkeyBinder = new HotkeyBinder(std::move(listening), std::move(anotherWindowRuns), this);
     connect(hotkeyBinder, &HotkeyBinder::pressed, this, &Widget::hotkeyPressed);
     connect(hotkeyBinder, &HotkeyBinder::changed, this, &Widget::showBoundHotkeys);
     showBoundHotkeys();

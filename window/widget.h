@@ -75,7 +75,8 @@ public:
     void showHotkeys(const QList<HotkeyAvailability> &hotkeys);
     // Listens for the hotkeys as the user has bound them, through `listening`, and lets the keys
     // dialog bind them anew. Gives what it shows of them.
-    QList<HotkeyAvailability> bindHotkeys(HotkeyListening listening);
+    QList<HotkeyAvailability> bindHotkeys(HotkeyListening listening,
+                                          std::function<bool()> anotherWindowRuns = {});
 
     // See PositionReadOut.
     void followPointerMotion();

@@ -46,8 +46,9 @@ private:
     static QList<PortalShortcut> wanted();
     // Takes the keys the desktop names in `given`, and tells.
     void takeTriggers(const QList<PortalShortcut> &given);
-    // Every key unavailable for `why`.
-    void fail(const std::string &why);
+    // Every key unavailable for `why`; the way left is the desktop's own shortcut settings,
+    // running the program's commands.
+    void fail(HotkeyRefusal why, const std::string &detail = {});
     void tell(); // the desktop has answered
 
     PortalRequests requests;

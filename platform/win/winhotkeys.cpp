@@ -32,10 +32,11 @@ std::string systemMessage(DWORD code)
 
 // Why RegisterHotKey failed. Only ERROR_HOTKEY_ALREADY_REGISTERED means that another program
 // holds the key.
-std::string registrationFailure(DWORD code)
+UnavailableHotkey registrationFailure(Hotkey key, DWORD code)
 {
-    return code == ERROR_HOTKEY_ALREADY_REGISTERED ? "taken by another program"
-                                                   : systemMessage(code);
+    if (code == ERROR_HOTKEY_ALREADY_REGISTERED)
+        return {key, HotkeyRefusal::TakenByAnotherProgram};
+    return {key, HotkeyRefusal::SystemRefused, systemMessage(code)};
 }
 
 UINT windowsModifiers(unsigned modifiers)
@@ -61,24 +62,24 @@ struct VirtualKey
 
 // The virtual key of a key trigger with the modifiers it needs, as a person types it (Shift for
 // "!", Ctrl+Alt for AltGr); or nothing, with the reason in `why`.
-std::optional<VirtualKey> virtualKeyOf(const HotkeyTrigger &trigger, std::string &why)
+std::optional<VirtualKey> virtualKeyOf(const HotkeyTrigger &trigger, HotkeyRefusal &why)
 {
     const std::optional<SystemKey> key = systemKeyOf(trigger);
     if (!key) {
-        why = "not a key hotkeys can use";
+        why = HotkeyRefusal::NotAHotkeyKey;
         return std::nullopt;
     }
     const UINT held = windowsModifiers(trigger.modifiers);
     if (key->windowsVirtualKey)
         return VirtualKey{key->windowsVirtualKey, held};
     if (key->x11Keysym > 0xff) { // no character, and no key of its own here
-        why = "not on this keyboard";
+        why = HotkeyRefusal::NotOnThisKeyboard;
         return std::nullopt;
     }
     const SHORT scan = VkKeyScanW(wchar_t(key->x11Keysym));
     // The high byte: 1 Shift, 2 Ctrl, 4 Alt; the others are states no hotkey can hold.
     if (scan == -1 || (HIBYTE(scan) & ~7)) {
-        why = "not on this keyboard";
+        why = HotkeyRefusal::NotOnThisKeyboard;
         return std::nullopt;
     }
     UINT needed = 0;
@@ -170,16 +171,15 @@ private:
 
     void registerKey(Hotkey key, const HotkeyTrigger &trigger)
     {
-        std::string why;
+        HotkeyRefusal why = HotkeyRefusal::NotOnThisKeyboard;
         const std::optional<VirtualKey> virtualKey = virtualKeyOf(trigger, why);
         if (virtualKey &&
             RegisterHotKey(nullptr, int(key), virtualKey->modifiers, virtualKey->key)) {
             ++keys;
             return;
         }
-        if (virtualKey)
-            why = registrationFailure(GetLastError());
-        unavailable.push_back({key, why});
+        unavailable.push_back(virtualKey ? registrationFailure(key, GetLastError())
+                                         : UnavailableHotkey{key, why});
     }
 
     void hookSideButtons()
@@ -187,8 +187,7 @@ private:
         WinHotkeys *none = nullptr;
         if (!hookOwner.compare_exchange_strong(none, this)) {
             for (const SideButton &button : buttons)
-                unavailable.push_back(
-                    {button.key, "the mouse's buttons are watched by another listener"});
+                unavailable.push_back({button.key, HotkeyRefusal::ButtonsWatchedElsewhere});
             buttons.clear();
             return;
         }
@@ -198,7 +197,7 @@ private:
             hookOwner = nullptr;
             const std::string why = systemMessage(GetLastError());
             for (const SideButton &button : buttons)
-                unavailable.push_back({button.key, why});
+                unavailable.push_back({button.key, HotkeyRefusal::SystemRefused, why});
             buttons.clear();
             return;
         }
@@ -262,7 +261,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
     if (!listener->start(failure)) {
         for (const auto &[key, trigger] : bindings) {
             if (trigger.kind != HotkeyTrigger::Kind::None)
-                unavailable.push_back({key, failure});
+                unavailable.push_back({key, HotkeyRefusal::SystemRefused, failure});
         }
         return nullptr;
     }

@@ -37,18 +37,20 @@ std::string errorName(uint8_t code)
 }
 
 // Why the X server refused a key grab. Only BadAccess means that another client holds the key.
-std::string grabRefusal(const xcb_generic_error_t &error)
+UnavailableHotkey grabRefusal(Hotkey key, const xcb_generic_error_t &error)
 {
     if (error.error_code == XCB_ACCESS)
-        return "taken by another program";
-    return "the X server refused the grab: " + errorName(error.error_code);
+        return {key, HotkeyRefusal::TakenByAnotherProgram};
+    return {key, HotkeyRefusal::SystemRefused,
+            "the X server refused the grab: " + errorName(error.error_code)};
 }
 
-// Grabs `grab` on `root` with every combination of the lock modifiers; an empty text, or why the
-// X server refused it (and then nothing is left grabbed).
-std::string grabOnRoot(xcb_connection_t *connection, xcb_window_t root, const Grab &grab)
+// Grabs `grab` on `root` with every combination of the lock modifiers; nothing, or why the X
+// server refused it (and then nothing is left grabbed).
+std::optional<UnavailableHotkey> grabOnRoot(xcb_connection_t *connection, xcb_window_t root,
+                                            const Grab &grab)
 {
-    std::string why;
+    std::optional<UnavailableHotkey> why;
     std::vector<uint16_t> grabbed;
     for (const uint16_t locks : lockCombinations) {
         if (locks & ~grab.key.freeLocks)
@@ -65,11 +67,11 @@ std::string grabOnRoot(xcb_connection_t *connection, xcb_window_t root, const Gr
                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
                                           XCB_NONE, grab.button, modifiers);
         xcb_generic_error_t *error = xcb_request_check(connection, cookie);
-        if (error && why.empty())
-            why = grabRefusal(*error);
+        if (error && !why)
+            why = grabRefusal(grab.hotkey, *error);
         std::free(error);
     }
-    if (!why.empty()) {
+    if (why) {
         for (const uint16_t modifiers : grabbed) {
             if (grab.key.keycode)
                 xcb_ungrab_key(connection, grab.key.keycode, root, modifiers);
@@ -152,7 +154,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
         xcb_disconnect(connection);
         for (const auto &[key, trigger] : bindings) {
             if (trigger.kind != HotkeyTrigger::Kind::None)
-                unavailable.push_back({key, "no X11 display"});
+                unavailable.push_back({key, HotkeyRefusal::NoDisplay});
         }
         return nullptr;
     }
@@ -162,7 +164,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
     std::vector<Grab> grabbed;
     for (const auto &[key, trigger] : bindings) {
         Grab grab{key, {}};
-        std::string why;
+        std::optional<UnavailableHotkey> why;
         switch (trigger.kind) {
         case HotkeyTrigger::Kind::None:
             continue;
@@ -171,16 +173,19 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
             grab.key.freeLocks = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
             break;
         case HotkeyTrigger::Kind::Key:
-            if (const std::optional<X11Key> found = keymap.keyOf(trigger, why))
+            UnavailableHotkey refusal{key, HotkeyRefusal::NotOnThisKeyboard};
+            if (const std::optional<X11Key> found = keymap.keyOf(trigger, refusal))
                 grab.key = *found;
+            else
+                why = refusal;
             break;
         }
-        if (why.empty())
+        if (!why)
             why = grabOnRoot(connection, root, grab);
-        if (why.empty())
+        if (!why)
             grabbed.push_back(grab);
         else
-            unavailable.push_back({key, why});
+            unavailable.push_back(*why);
     }
     xcb_flush(connection);
     if (grabbed.empty()) {

@@ -71,15 +71,17 @@ X11Keymap::X11Keymap(xcb_connection_t *connection)
     std::free(modifiers);
 }
 
-std::optional<X11Key> X11Keymap::keyOf(const HotkeyTrigger &trigger, std::string &why) const
+std::optional<X11Key> X11Keymap::keyOf(const HotkeyTrigger &trigger,
+                                       UnavailableHotkey &refusal) const
 {
     if (!failure.empty()) {
-        why = failure;
+        refusal.why = HotkeyRefusal::SystemRefused;
+        refusal.detail = failure;
         return std::nullopt;
     }
     const std::optional<SystemKey> systemKey = systemKeyOf(trigger);
     if (!systemKey) {
-        why = "not a key hotkeys can use";
+        refusal.why = HotkeyRefusal::NotAHotkeyKey;
         return std::nullopt;
     }
     const xcb_keysym_t wanted = systemKey->x11Keysym;
@@ -118,6 +120,6 @@ std::optional<X11Key> X11Keymap::keyOf(const HotkeyTrigger &trigger, std::string
             return found;
         }
     }
-    why = "not on this keyboard";
+    refusal.why = HotkeyRefusal::NotOnThisKeyboard;
     return std::nullopt;
 }

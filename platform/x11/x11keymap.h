@@ -27,8 +27,8 @@ public:
     explicit X11Keymap(xcb_connection_t *connection);
 
     // The key that types the trigger's keysym, with the trigger's modifiers and those the keysym
-    // needs; nothing, with why, where this keyboard has no such key.
-    std::optional<X11Key> keyOf(const HotkeyTrigger &trigger, std::string &why) const;
+    // needs; nothing, with why in `refusal`, where this keyboard has no such key.
+    std::optional<X11Key> keyOf(const HotkeyTrigger &trigger, UnavailableHotkey &refusal) const;
 
 private:
     std::string failure;

@@ -2,13 +2,16 @@
 #include "hotkeybinder.h"
 
 #include "keybindings.h"
+#include "refusaltext.h"
 
 #include <QSettings>
 
 #include <algorithm>
 
-HotkeyBinder::HotkeyBinder(HotkeyListening listening, QObject *parent)
-    : QObject(parent), listening(std::move(listening))
+HotkeyBinder::HotkeyBinder(HotkeyListening listening, std::function<bool()> anotherWindowRuns,
+                           QObject *parent)
+    : QObject(parent), listening(std::move(listening)),
+      anotherWindowRuns(std::move(anotherWindowRuns))
 {
     listen(savedHotkeyBindings(QSettings()));
 }
@@ -65,6 +68,12 @@ void HotkeyBinder::listen(const HotkeyBindings &bindings)
                 this, [this, key] { emit pressed(key); }, Qt::QueuedConnection);
         },
         refusals);
+    if (anotherWindowRuns && anotherWindowRuns()) {
+        for (UnavailableHotkey &refusal : refusals) {
+            if (refusal.why == HotkeyRefusal::TakenByAnotherProgram)
+                refusal.why = HotkeyRefusal::TakenByThisProgram;
+        }
+    }
     emit changed();
 }
 
@@ -74,5 +83,5 @@ QString HotkeyBinder::whyUnavailable(Hotkey key) const
         std::find_if(refusals.begin(), refusals.end(), [key](const UnavailableHotkey &unavailable) {
             return unavailable.key == key;
         });
-    return refusal == refusals.end() ? QString() : QString::fromStdString(refusal->why);
+    return refusal == refusals.end() ? QString() : refusalText(*refusal);
 }

@@ -21,7 +21,10 @@ class HotkeyBinder : public QObject
     Q_OBJECT
 
 public:
-    HotkeyBinder(HotkeyListening listening, QObject *parent = nullptr);
+    // `anotherWindowRuns` tells whether another window of this program runs, which then holds
+    // the keys taken by "another program".
+    HotkeyBinder(HotkeyListening listening, std::function<bool()> anotherWindowRuns = {},
+                 QObject *parent = nullptr);
     ~HotkeyBinder() override;
 
     const HotkeyBindings &bindings() const { return current; }
@@ -48,6 +51,7 @@ private:
     void listen(const HotkeyBindings &bindings);
 
     HotkeyListening listening;
+    std::function<bool()> anotherWindowRuns;
     HotkeyBindings current;
     std::vector<UnavailableHotkey> refusals;
     std::unique_ptr<HotkeyListener> listener;
