@@ -74,6 +74,10 @@ Do you want to replace it?</translation>
         <source>已用于“%1”</source>
         <translation>already bound to “%1”</translation>
     </message>
+    <message>
+        <source>此桌面在它的设置中绑定键</source>
+        <translation>This desktop binds the keys, in its own settings</translation>
+    </message>
 </context>
 <context>
     <name>HotkeyHints</name>

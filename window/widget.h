@@ -77,6 +77,10 @@ public:
     // dialog bind them anew. Gives what it shows of them.
     QList<HotkeyAvailability> bindHotkeys(HotkeyListening listening,
                                           std::function<bool()> anotherWindowRuns = {});
+    // Has the desktop bind the keys through `listening`; `answered` gets what works each time the
+    // desktop has said.
+    void bindDesktopShortcuts(DesktopShortcutListening listening,
+                              std::function<void(const QList<HotkeyAvailability> &)> answered);
 
     // See PositionReadOut.
     void followPointerMotion();

@@ -16,10 +16,49 @@ HotkeyBinder::HotkeyBinder(HotkeyListening listening, std::function<bool()> anot
     listen(savedHotkeyBindings(QSettings()));
 }
 
+HotkeyBinder::HotkeyBinder(DesktopShortcutListening listening, QObject *parent)
+    : QObject(parent), desktopAnswered(false)
+{
+    listener = listening(pressHandler(),
+                         [this](const DesktopShortcuts &shortcuts) { desktopTold(shortcuts); });
+}
+
 HotkeyBinder::~HotkeyBinder() = default;
+
+void HotkeyBinder::desktopTold(const DesktopShortcuts &shortcuts)
+{
+    refusals = shortcuts.unavailable;
+    for (const Hotkey key : {Hotkey::Record, Hotkey::StartStop})
+        refusals.push_back({key, HotkeyRefusal::NotBoundOnWayland});
+    desktopNames = shortcuts.triggers;
+    desktopAnswered = shortcuts.answered;
+    emit changed();
+    if (shortcuts.answered)
+        emit desktopHasAnswered();
+}
+
+std::map<Hotkey, std::string> HotkeyBinder::keyNames() const
+{
+    if (desktopBinds())
+        return desktopNames;
+    std::map<Hotkey, std::string> names;
+    for (const auto &[key, trigger] : current)
+        names[key] = trigger.kind == HotkeyTrigger::Kind::None ? std::string() : trigger.name;
+    return names;
+}
+
+std::function<void(Hotkey)> HotkeyBinder::pressHandler()
+{
+    return [this](Hotkey key) {
+        QMetaObject::invokeMethod(
+            this, [this, key] { emit pressed(key); }, Qt::QueuedConnection);
+    };
+}
 
 QString HotkeyBinder::rebind(Hotkey key, const HotkeyTrigger &trigger)
 {
+    if (desktopBinds())
+        return tr("此桌面在它的设置中绑定键");
     if (trigger.kind != HotkeyTrigger::Kind::None) {
         for (const auto &[other, otherTrigger] : current) {
             if (other != key && otherTrigger == trigger) {
@@ -44,6 +83,8 @@ QString HotkeyBinder::rebind(Hotkey key, const HotkeyTrigger &trigger)
 
 void HotkeyBinder::letGo()
 {
+    if (desktopBinds())
+        return;
     lettingGo = true;
     listener.reset();
 }
@@ -61,13 +102,7 @@ void HotkeyBinder::listen(const HotkeyBindings &bindings)
     listener.reset();
     current = bindings;
     refusals.clear();
-    listener = listening(
-        bindings,
-        [this](Hotkey key) {
-            QMetaObject::invokeMethod(
-                this, [this, key] { emit pressed(key); }, Qt::QueuedConnection);
-        },
-        refusals);
+    listener = listening(bindings, pressHandler(), refusals);
     if (anotherWindowRuns && anotherWindowRuns()) {
         for (UnavailableHotkey &refusal : refusals) {
             if (refusal.why == HotkeyRefusal::TakenByAnotherProgram)
