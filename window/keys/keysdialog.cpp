@@ -120,6 +120,9 @@ void KeysDialog::setUpRows()
         {Hotkey::CapturePointer, ui->comboBox_capture, ui->keySequenceEdit_capture,
          ui->label_captureState},
         {Hotkey::Record, ui->comboBox_record, ui->keySequenceEdit_record, ui->label_recordState}};
+    // Room for a reason from the start: a text that comes later would squeeze the key fields.
+    for (const Row &row : rows)
+        row.state->setMinimumWidth(row.state->fontMetrics().averageCharWidth() * 32);
 }
 
 void KeysDialog::showBinding(const Row &row)
