@@ -114,6 +114,8 @@ private slots:
     void cleanup();
     void triggersAreKeptAsText_data();
     void triggersAreKeptAsText();
+    void aPressIsTheKeyPressed_data();
+    void aPressIsTheKeyPressed();
     void aNewKeyWorksAtOnceAndTheOldOneNoMore();
     void aSideButtonStartsAndStops();
     void refusedTriggersKeepTheBindingAndSayWhy_data();
@@ -154,6 +156,10 @@ void TestHotkeyBindings::triggersAreKeptAsText_data()
                                  << "mouse:back";
     QTest::newRow("forward button")
         << "mouse:forward" << std::optional(sideButtonTrigger(2)) << "mouse:forward";
+    QTest::newRow("keypad key") << "Num++"
+                                << std::optional(
+                                       keyTrigger(QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)))
+                                << "Num++";
     QTest::newRow("nothing") << "" << std::optional(HotkeyTrigger()) << "";
     // Texts no trigger stands for: a binding keeps its default.
     QTest::newRow("two keys") << "Ctrl+A, B" << std::optional<HotkeyTrigger>() << "F9";
@@ -178,6 +184,42 @@ void TestHotkeyBindings::triggersAreKeptAsText()
     QCOMPARE(triggerText(savedHotkeyBindings(settings)[Hotkey::StartStop]), savedAs);
     // The other keys keep theirs.
     QCOMPARE(triggerText(savedHotkeyBindings(settings)[Hotkey::StopRuns]), QStringLiteral("F8"));
+}
+
+void TestHotkeyBindings::aPressIsTheKeyPressed_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers"); // Qt::KeyboardModifiers
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("bound"); // as the settings keep it; empty: nothing yet
+    QTest::newRow("F9") << int(Qt::Key_F9) << 0 << ""
+                        << "F9";
+    // Shift is in the character: "!" is Shift+1 already.
+    QTest::newRow("Shift+1") << int(Qt::Key_Exclam) << int(Qt::ShiftModifier) << "!"
+                             << "!";
+    QTest::newRow("Ctrl+Shift+1") << int(Qt::Key_Exclam)
+                                  << int(Qt::ControlModifier | Qt::ShiftModifier) << "!"
+                                  << "Ctrl+!";
+    QTest::newRow("Shift+K") << int(Qt::Key_K) << int(Qt::ShiftModifier) << "K"
+                             << "Shift+K";
+    QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << "+"
+                              << "Num++";
+    QTest::newRow("AltGr+Q on a German keyboard") << int(Qt::Key_At) << 0 << "@"
+                                                  << "@";
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << ""
+                                 << "";
+    QTest::newRow("AltGr alone") << int(Qt::Key_AltGr) << 0 << ""
+                                 << "";
+}
+
+void TestHotkeyBindings::aPressIsTheKeyPressed()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, bound);
+    const HotkeyTrigger trigger = pressedKeyTrigger(key, Qt::KeyboardModifiers(modifiers), text);
+    QCOMPARE(triggerText(trigger), bound);
 }
 
 // F9 is bound at first; once the dialog binds Ctrl+Shift+S, F9 does nothing (else it would have
