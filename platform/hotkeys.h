@@ -135,9 +135,10 @@ struct DesktopShortcuts
 };
 
 // Asks the desktop to bind Stop and Capture, on a Wayland session, where the only keys that work
-// whichever window has the focus are those the desktop binds. The answers come later, on this
-// thread: `told` gets what is known, at once and every time it changes, and `pressed` every
-// press. Null where the system has no such way (Windows).
+// whichever window has the focus are those the desktop binds; the keys `preferred` binds them to
+// are the ones the program prefers. The answers come later, on this thread: `told` gets what is
+// known, at once and every time it changes, and `pressed` every press. Null where the system has
+// no such way (Windows).
 std::unique_ptr<HotkeyListener>
-listenForDesktopShortcuts(std::function<void(Hotkey)> pressed,
+listenForDesktopShortcuts(const HotkeyBindings &preferred, std::function<void(Hotkey)> pressed,
                           std::function<void(const DesktopShortcuts &)> told);

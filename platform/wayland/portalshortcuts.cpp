@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "portalshortcuts.h"
 
+#include "shortcuttrigger.h"
+
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
@@ -17,13 +19,11 @@ struct Binding
 {
     Hotkey key;
     const char *id;
-    const char *preferredTrigger; // a key as the desktop portal writes it, such as "F8"
 };
 
 // Record is not bound: it is a tool for the window's own desktop work, and a key that starts
 // recording from anywhere would be one more key taken from the user.
-const Binding bindings[] = {{Hotkey::CapturePointer, "capture", "F7"},
-                            {Hotkey::StopRuns, "stop", "F8"}};
+const Binding bindings[] = {{Hotkey::CapturePointer, "capture"}, {Hotkey::StopRuns, "stop"}};
 
 } // namespace
 
@@ -45,9 +45,11 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &s
     return argument;
 }
 
-PortalShortcuts::PortalShortcuts(QDBusConnection bus, std::function<void(Hotkey)> pressed,
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, const HotkeyBindings &preferred,
+                                 std::function<void(Hotkey)> pressed,
                                  std::function<void(const DesktopShortcuts &)> told)
-    : requests(std::move(bus)), pressed(std::move(pressed)), told(std::move(told))
+    : requests(std::move(bus)), preferred(preferred), pressed(std::move(pressed)),
+      told(std::move(told))
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
@@ -89,16 +91,19 @@ void PortalShortcuts::versionKnown(QDBusPendingCallWatcher *watcher)
                  [this](const PortalRequests::Answer &answer) { sessionCreated(answer); });
 }
 
-QList<PortalShortcut> PortalShortcuts::wanted()
+QList<PortalShortcut> PortalShortcuts::wanted() const
 {
     QList<PortalShortcut> shortcuts;
     for (const Binding &binding : bindings) {
         const QString description =
             binding.key == Hotkey::StopRuns ? tr("停止所有点击") : tr("选取一个位置作为点击点");
-        shortcuts.append(
-            {QLatin1String(binding.id),
-             {{QStringLiteral("description"), description},
-              {QStringLiteral("preferred_trigger"), QLatin1String(binding.preferredTrigger)}}});
+        QVariantMap properties{{QStringLiteral("description"), description}};
+        const auto bound = preferred.find(binding.key);
+        const std::string trigger = desktopShortcutTrigger(
+            bound != preferred.end() ? bound->second : defaultHotkeyBindings()[binding.key]);
+        if (!trigger.empty())
+            properties.insert(QStringLiteral("preferred_trigger"), QString::fromStdString(trigger));
+        shortcuts.append({QLatin1String(binding.id), properties});
     }
     return shortcuts;
 }
@@ -220,7 +225,7 @@ void PortalShortcuts::tell()
 }
 
 std::unique_ptr<HotkeyListener>
-listenForDesktopShortcuts(std::function<void(Hotkey)> pressed,
+listenForDesktopShortcuts(const HotkeyBindings &preferred, std::function<void(Hotkey)> pressed,
                           std::function<void(const DesktopShortcuts &)> told)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -232,5 +237,5 @@ listenForDesktopShortcuts(std::function<void(Hotkey)> pressed,
         told(none);
         return nullptr;
     }
-    return std::make_unique<PortalShortcuts>(bus, std::move(pressed), std::move(told));
+    return std::make_unique<PortalShortcuts>(bus, preferred, std::move(pressed), std::move(told));
 }

@@ -26,7 +26,8 @@ class PortalShortcuts final : public QObject, public HotkeyListener
     Q_OBJECT
 
 public:
-    PortalShortcuts(QDBusConnection bus, std::function<void(Hotkey)> pressed,
+    PortalShortcuts(QDBusConnection bus, const HotkeyBindings &preferred,
+                    std::function<void(Hotkey)> pressed,
                     std::function<void(const DesktopShortcuts &)> told);
     ~PortalShortcuts() override; // ends the session
 
@@ -43,7 +44,7 @@ private:
     void sessionCreated(const PortalRequests::Answer &answer);
     void bound(const PortalRequests::Answer &answer);
     // Stop and Capture, with the keys the program prefers.
-    static QList<PortalShortcut> wanted();
+    QList<PortalShortcut> wanted() const;
     // Takes the keys the desktop names in `given`, and tells.
     void takeTriggers(const QList<PortalShortcut> &given);
     // Every key unavailable for `why`; the way left is the desktop's own shortcut settings,
@@ -52,6 +53,7 @@ private:
     void tell(); // the desktop has answered
 
     PortalRequests requests;
+    HotkeyBindings preferred;
     std::function<void(Hotkey)> pressed;
     std::function<void(const DesktopShortcuts &)> told;
     QString session;

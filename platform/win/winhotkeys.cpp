@@ -273,7 +273,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
 }
 
 std::unique_ptr<HotkeyListener>
-listenForDesktopShortcuts(std::function<void(Hotkey)>,
+listenForDesktopShortcuts(const HotkeyBindings &, std::function<void(Hotkey)>,
                           std::function<void(const DesktopShortcuts &)>)
 {
     return nullptr; // the registered keys work whichever window has the focus

@@ -19,7 +19,8 @@ HotkeyBinder::HotkeyBinder(HotkeyListening listening, std::function<bool()> anot
 HotkeyBinder::HotkeyBinder(DesktopShortcutListening listening, QObject *parent)
     : QObject(parent), desktopAnswered(false)
 {
-    listener = listening(pressHandler(),
+    current = savedHotkeyBindings(QSettings());
+    listener = listening(current, pressHandler(),
                          [this](const DesktopShortcuts &shortcuts) { desktopTold(shortcuts); });
 }
 

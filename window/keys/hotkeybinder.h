@@ -19,7 +19,8 @@ using HotkeyListening = std::function<std::unique_ptr<HotkeyListener>(
 
 // The desktop's way, where it binds the keys: listenForDesktopShortcuts, or a stand-in in tests.
 using DesktopShortcutListening = std::function<std::unique_ptr<HotkeyListener>(
-    std::function<void(Hotkey)>, std::function<void(const DesktopShortcuts &)>)>;
+    const HotkeyBindings &, std::function<void(Hotkey)>,
+    std::function<void(const DesktopShortcuts &)>)>;
 
 // Keeps the hotkeys bound as the user has chosen, from the settings, and listens for them; a new
 // choice is taken at once, or refused with the reason. Where the desktop binds them, it keeps
@@ -33,7 +34,8 @@ public:
     // the keys taken by "another program".
     HotkeyBinder(HotkeyListening listening, std::function<bool()> anotherWindowRuns = {},
                  QObject *parent = nullptr);
-    // Has the desktop bind the keys, which binds Stop and Capture only.
+    // Has the desktop bind the keys, which binds Stop and Capture only, preferring those the user
+    // has bound.
     HotkeyBinder(DesktopShortcutListening listening, QObject *parent = nullptr);
     ~HotkeyBinder() override;
 
