@@ -31,8 +31,10 @@ struct Rig
 
     Rig()
     {
+        // Off the program's own windows, which runs keep their clicks off.
         ClickPoint point;
-        point.x = point.y = 5;
+        point.x = 1200;
+        point.y = 700;
         point.ms = 20;
         window.appendPoints({point}, QStringLiteral("test"));
         window.bindHotkeys(listenForHotkeys);
