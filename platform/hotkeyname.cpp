@@ -21,7 +21,10 @@ bool operator==(const UnavailableHotkey &a, const UnavailableHotkey &b)
     return a.key == b.key && a.why == b.why && a.detail == b.detail;
 }
 
-std::string describe(HotkeyRefusal why, const std::string &detail, Hotkey key)
+namespace {
+
+// The reason alone ("taken by another program").
+std::string reasonText(HotkeyRefusal why, const std::string &detail, Hotkey key)
 {
     const std::string desktopShortcut =
         std::string("; add a shortcut in the desktop's keyboard settings that runs `clicker ") +
@@ -66,8 +69,10 @@ std::string describe(HotkeyRefusal why, const std::string &detail, Hotkey key)
     return "?";
 }
 
+} // namespace
+
 std::string describe(const UnavailableHotkey &unavailable)
 {
     return std::string(hotkeyName(unavailable.key)) + ": " +
-           describe(unavailable.why, unavailable.detail, unavailable.key);
+           reasonText(unavailable.why, unavailable.detail, unavailable.key);
 }

@@ -104,8 +104,6 @@ struct UnavailableHotkey
 bool operator==(const UnavailableHotkey &a, const UnavailableHotkey &b);
 // "F8: taken by another program", in English, as a line on stderr says it.
 std::string describe(const UnavailableHotkey &unavailable);
-// The reason alone, in English ("taken by another program").
-std::string describe(HotkeyRefusal why, const std::string &detail, Hotkey key);
 
 // Holds the hotkeys for as long as it lives.
 class HotkeyListener
