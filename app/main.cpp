@@ -59,28 +59,6 @@ int showWindow(const QString &file)
     // Native Wayland windows get no keys grabbed on XWayland unless an X11 window has the focus:
     // there the desktop binds Stop and Capture, if it has the GlobalShortcuts portal.
     const bool nativeWayland = toolkitOnWayland();
-    const auto pressed = [&window](Hotkey key) {
-        QMetaObject::invokeMethod(
-            &window, [&window, key] { window.hotkeyPressed(key); }, Qt::QueuedConnection);
-    };
-    // Declared after the window, as the motion watch below: they end, and nothing more can
-    // arrive from them, before the window goes.
-    std::unique_ptr<HotkeyListener> hotkeys;
-    if (nativeWayland) {
-        hotkeys = listenForDesktopShortcuts(pressed, [&window](const DesktopShortcuts &shortcuts) {
-            std::vector<UnavailableHotkey> unavailable = shortcuts.unavailable;
-            for (const Hotkey key : {Hotkey::Record, Hotkey::StartStop})
-                unavailable.push_back({key, "not bound on Wayland, where the desktop binds only "
-                                            "Stop and Capture"});
-            const QList<HotkeyAvailability> hotkeys =
-                hotkeyAvailability(unavailable, shortcuts.triggers);
-            if (shortcuts.answered)
-                printUnavailable(hotkeys);
-            window.showHotkeys(hotkeys);
-        });
-    } else {
-        printUnavailable(window.bindHotkeys(listenForHotkeys));
-    }
     // `clicker --stop`, `--toggle` and `--capture` from a desktop's own shortcuts, where no hotkey
     // reaches us. Declared after the window: no request comes once the window goes.
     const auto startPicking = [&window] {
@@ -90,6 +68,13 @@ int showWindow(const QString &file)
     const RunningRequests requests([&window] { window.hotkeyPressed(Hotkey::StopRuns); },
                                    startPicking,
                                    [&window] { window.hotkeyPressed(Hotkey::StartStop); });
+    if (nativeWayland) {
+        window.bindDesktopShortcuts(listenForDesktopShortcuts, printUnavailable);
+    } else {
+        // A key another clicker holds is held by another window of this program.
+        printUnavailable(window.bindHotkeys(listenForHotkeys,
+                                            [&requests] { return requests.anotherAnswers(); }));
+    }
     // The X11 watch sees no motion over native Wayland windows, the program's own included: there
     // the read-out polls while the pointer is over the window.
     const std::unique_ptr<PointerMotionWatch> motion =

@@ -105,6 +105,7 @@ RunningRequests::RunningRequests(std::function<void()> stop, std::function<QStri
     case CommandServer::Start::Listening:
         break;
     case CommandServer::Start::TakenByAnother:
+        takenByAnother = true;
         tell(translated(QT_TRANSLATE_NOOP("CommandLine",
                                           "clicker：另一个连点器正在运行：clicker --stop 和 "
                                           "--capture 作用于那一个，不是这一个")));

@@ -24,9 +24,13 @@ public:
                     std::function<void()> toggle);
     ~RunningRequests();
 
+    // Whether another clicker answers the requests, in this one's place.
+    bool anotherAnswers() const { return takenByAnother; }
+
     RunningRequests(const RunningRequests &) = delete;
     RunningRequests &operator=(const RunningRequests &) = delete;
 
 private:
     std::unique_ptr<CommandServer> server;
+    bool takenByAnother = false;
 };

@@ -211,6 +211,10 @@ void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus_data(
                                                  "shift+F8",      "1",  "ctrl+1"}
                                   << QStringList{"pressed F9", "pressed F7", "pressed F8",
                                                  "pressed F6"};
+    // "!" is Shift+1, "+" Shift+= and the keypad's + its own key: 1 and = alone set off nothing.
+    QTest::newRow("typed with Shift, and the keypad")
+        << "typed" << QStringList{"shift+1", "1", "KP_Add", "equal", "shift+equal"}
+        << QStringList{"pressed F9", "pressed F7", "pressed F8"};
 }
 
 // Wine hands a key to its hotkeys while one of its own windows has the keyboard focus, as

@@ -295,6 +295,10 @@ Do you want to replace it?</translation>
         <source>已用于“%1”</source>
         <translation>already bound to “%1”</translation>
     </message>
+    <message>
+        <source>此桌面在它的设置中绑定键</source>
+        <translation>This desktop binds the keys, in its own settings</translation>
+    </message>
 </context>
 <context>
     <name>HotkeyHints</name>
@@ -347,6 +351,81 @@ Hotkeys not available: </translation>
     <message>
         <source>；%1 开始或停止</source>
         <translation>; %1 starts or stops</translation>
+    </message>
+</context>
+<context>
+    <name>HotkeyRefusal</name>
+    <message>
+        <source>；可在桌面的键盘设置中添加运行 `clicker --stop` 的快捷键代替</source>
+        <translation>; add a shortcut in the desktop&apos;s keyboard settings that runs `clicker --stop` instead</translation>
+    </message>
+    <message>
+        <source>；可在桌面的键盘设置中添加运行 `clicker --capture` 的快捷键代替</source>
+        <translation>; add a shortcut in the desktop&apos;s keyboard settings that runs `clicker --capture` instead</translation>
+    </message>
+    <message>
+        <source>已被另一个程序占用</source>
+        <translation>taken by another program</translation>
+    </message>
+    <message>
+        <source>已被本程序的另一个窗口占用</source>
+        <translation>taken by another clicker window</translation>
+    </message>
+    <message>
+        <source>热键不能用这个键</source>
+        <translation>not a key hotkeys can use</translation>
+    </message>
+    <message>
+        <source>此键盘上没有这个键</source>
+        <translation>not on this keyboard</translation>
+    </message>
+    <message>
+        <source>系统拒绝了：%1</source>
+        <translation>the system refused it: %1</translation>
+    </message>
+    <message>
+        <source>没有 X11 显示</source>
+        <translation>no X11 display</translation>
+    </message>
+    <message>
+        <source>正在等待桌面的答复</source>
+        <translation>waiting for the desktop&apos;s answer</translation>
+    </message>
+    <message>
+        <source>在 Wayland 上未绑定：桌面只绑定“停止”和“取当前位置”</source>
+        <translation>not bound on Wayland, where the desktop binds only Stop and Capture</translation>
+    </message>
+    <message>
+        <source>桌面未绑定</source>
+        <translation>not bound by the desktop</translation>
+    </message>
+    <message>
+        <source>桌面的设置中没有为它设置键</source>
+        <translation>no key set for it in the desktop&apos;s settings</translation>
+    </message>
+    <message>
+        <source>没有会话总线</source>
+        <translation>no session bus</translation>
+    </message>
+    <message>
+        <source>会话总线上没有桌面门户</source>
+        <translation>no desktop portal on the session bus</translation>
+    </message>
+    <message>
+        <source>此桌面不为程序绑定键（其门户没有全局快捷键）</source>
+        <translation>this desktop binds no keys for programs (its portal has no global shortcuts)</translation>
+    </message>
+    <message>
+        <source>桌面门户失败：%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>用户没有允许这个键</source>
+        <translation>the user did not allow the key</translation>
+    </message>
+    <message>
+        <source>桌面结束了快捷键会话</source>
+        <translation>the desktop ended the shortcuts session</translation>
     </message>
 </context>
 <context>
@@ -421,7 +500,7 @@ Hotkeys not available: </translation>
     </message>
     <message>
         <source>按键</source>
-        <translation>Button</translation>
+        <translation>Key</translation>
     </message>
     <message>
         <source>鼠标后退键</source>

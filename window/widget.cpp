@@ -295,28 +295,39 @@ void Widget::showHotkeys(const QList<HotkeyAvailability> &hotkeys)
                       hotkeys, positionOnlyOverWindow);
 }
 
-QList<HotkeyAvailability> Widget::bindHotkeys(HotkeyListening listening)
+QList<HotkeyAvailability> Widget::bindHotkeys(HotkeyListening listening,
+                                              std::function<bool()> anotherWindowRuns)
 {
     delete hotkeyBinder;
-    hotkeyBinder = new HotkeyBinder(std::move(listening), this);
+    hotkeyBinder = new HotkeyBinder(std::move(listening), std::move(anotherWindowRuns), this);
     connect(hotkeyBinder, &HotkeyBinder::pressed, this, &Widget::hotkeyPressed);
     connect(hotkeyBinder, &HotkeyBinder::changed, this, &Widget::showBoundHotkeys);
     showBoundHotkeys();
     return hotkeysShown;
 }
 
+void Widget::bindDesktopShortcuts(DesktopShortcutListening listening,
+                                  std::function<void(const QList<HotkeyAvailability> &)> answered)
+{
+    delete hotkeyBinder;
+    hotkeyBinder = new HotkeyBinder(std::move(listening), this);
+    connect(hotkeyBinder, &HotkeyBinder::pressed, this, &Widget::hotkeyPressed);
+    connect(hotkeyBinder, &HotkeyBinder::changed, this, &Widget::showBoundHotkeys);
+    connect(hotkeyBinder, &HotkeyBinder::desktopHasAnswered, this,
+            [this, answered = std::move(answered)] { answered(hotkeysShown); });
+    showBoundHotkeys();
+}
+
 void Widget::showBoundHotkeys()
 {
-    std::map<Hotkey, std::string> names;
-    for (const auto &[key, trigger] : hotkeyBinder->bindings())
-        names[key] = trigger.kind == HotkeyTrigger::Kind::None ? std::string() : trigger.name;
-    showHotkeys(hotkeyAvailability(hotkeyBinder->unavailable(), names));
+    showHotkeys(hotkeyAvailability(hotkeyBinder->unavailable(), hotkeyBinder->keyNames()));
 }
 
 void Widget::on_pushButton_keys_clicked()
 {
-    auto *dialog =
-        hotkeyBinder ? new KeysDialog(*hotkeyBinder, this) : new KeysDialog(hotkeysShown, this);
+    auto *dialog = hotkeyBinder && !hotkeyBinder->desktopBinds()
+                       ? new KeysDialog(*hotkeyBinder, this)
+                       : new KeysDialog(hotkeysShown, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }

@@ -86,7 +86,12 @@ public:
     void showHotkeys(const QList<HotkeyAvailability> &hotkeys);
     // Listens for the hotkeys as the user has bound them, through `listening`, and lets the keys
     // dialog bind them anew. Gives what it shows of them.
-    QList<HotkeyAvailability> bindHotkeys(HotkeyListening listening);
+    QList<HotkeyAvailability> bindHotkeys(HotkeyListening listening,
+                                          std::function<bool()> anotherWindowRuns = {});
+    // Has the desktop bind the keys through `listening`; `answered` gets what works each time the
+    // desktop has said.
+    void bindDesktopShortcuts(DesktopShortcutListening listening,
+                              std::function<void(const QList<HotkeyAvailability> &)> answered);
 
     // See PositionReadOut.
     void followPointerMotion();

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace {
 
 // The system's own words for a failure, in UTF-8, with its number.
@@ -30,10 +32,11 @@ std::string systemMessage(DWORD code)
 
 // Why RegisterHotKey failed. Only ERROR_HOTKEY_ALREADY_REGISTERED means that another program
 // holds the key.
-std::string registrationFailure(DWORD code)
+UnavailableHotkey registrationFailure(Hotkey key, DWORD code)
 {
-    return code == ERROR_HOTKEY_ALREADY_REGISTERED ? "taken by another program"
-                                                   : systemMessage(code);
+    if (code == ERROR_HOTKEY_ALREADY_REGISTERED)
+        return {key, HotkeyRefusal::TakenByAnotherProgram};
+    return {key, HotkeyRefusal::SystemRefused, systemMessage(code)};
 }
 
 UINT windowsModifiers(unsigned modifiers)
@@ -50,22 +53,43 @@ UINT windowsModifiers(unsigned modifiers)
     return mask;
 }
 
-// The virtual key of a key trigger, or 0 with the reason in `why`.
-UINT virtualKeyOf(const HotkeyTrigger &trigger, std::string &why)
+// A key as RegisterHotKey takes it.
+struct VirtualKey
 {
-    const std::optional<SystemKey> key = systemKeyOf(trigger.key);
+    UINT key = 0;
+    UINT modifiers = 0; // MOD_ bits
+};
+
+// The virtual key of a key trigger with the modifiers it needs, as a person types it (Shift for
+// "!", Ctrl+Alt for AltGr); or nothing, with the reason in `why`.
+std::optional<VirtualKey> virtualKeyOf(const HotkeyTrigger &trigger, HotkeyRefusal &why)
+{
+    const std::optional<SystemKey> key = systemKeyOf(trigger);
     if (!key) {
-        why = "not a key hotkeys can use";
-        return 0;
+        why = HotkeyRefusal::NotAHotkeyKey;
+        return std::nullopt;
     }
+    const UINT held = windowsModifiers(trigger.modifiers);
     if (key->windowsVirtualKey)
-        return key->windowsVirtualKey;
-    const SHORT scan = VkKeyScanW(wchar_t(key->x11Keysym));
-    if (scan == -1) {
-        why = "not on this keyboard";
-        return 0;
+        return VirtualKey{key->windowsVirtualKey, held};
+    if (key->x11Keysym > 0xff) { // no character, and no key of its own here
+        why = HotkeyRefusal::NotOnThisKeyboard;
+        return std::nullopt;
     }
-    return LOBYTE(scan);
+    const SHORT scan = VkKeyScanW(wchar_t(key->x11Keysym));
+    // The high byte: 1 Shift, 2 Ctrl, 4 Alt; the others are states no hotkey can hold.
+    if (scan == -1 || (HIBYTE(scan) & ~7)) {
+        why = HotkeyRefusal::NotOnThisKeyboard;
+        return std::nullopt;
+    }
+    UINT needed = 0;
+    if (HIBYTE(scan) & 1)
+        needed |= MOD_SHIFT;
+    if (HIBYTE(scan) & 2)
+        needed |= MOD_CONTROL;
+    if (HIBYTE(scan) & 4)
+        needed |= MOD_ALT;
+    return VirtualKey{LOBYTE(scan), held | needed};
 }
 
 // RegisterHotKey binds the keys to the thread that registers them, so a thread of the
@@ -140,16 +164,15 @@ private:
 
     void registerKey(Hotkey key, const HotkeyTrigger &trigger)
     {
-        std::string why;
-        const UINT virtualKey = virtualKeyOf(trigger, why);
+        HotkeyRefusal why = HotkeyRefusal::NotOnThisKeyboard;
+        const std::optional<VirtualKey> virtualKey = virtualKeyOf(trigger, why);
         if (virtualKey &&
-            RegisterHotKey(nullptr, int(key), windowsModifiers(trigger.modifiers), virtualKey)) {
+            RegisterHotKey(nullptr, int(key), virtualKey->modifiers, virtualKey->key)) {
             ++keys;
             return;
         }
-        if (virtualKey)
-            why = registrationFailure(GetLastError());
-        unavailable.push_back({key, why});
+        unavailable.push_back(virtualKey ? registrationFailure(key, GetLastError())
+                                         : UnavailableHotkey{key, why});
     }
 
     void hookSideButtons()
@@ -162,7 +185,7 @@ private:
             why);
         if (!sideButtons) {
             for (const SideButton &button : buttons)
-                unavailable.push_back({button.key, why});
+                unavailable.push_back({button.key, HotkeyRefusal::SystemRefused, why});
             buttons.clear();
             return;
         }
@@ -225,7 +248,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
     if (!listener->start(failure)) {
         for (const auto &[key, trigger] : bindings) {
             if (trigger.kind != HotkeyTrigger::Kind::None)
-                unavailable.push_back({key, failure});
+                unavailable.push_back({key, HotkeyRefusal::SystemRefused, failure});
         }
         return nullptr;
     }
@@ -237,7 +260,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
 }
 
 std::unique_ptr<HotkeyListener>
-listenForDesktopShortcuts(std::function<void(Hotkey)>,
+listenForDesktopShortcuts(const HotkeyBindings &, std::function<void(Hotkey)>,
                           std::function<void(const DesktopShortcuts &)>)
 {
     return nullptr; // the registered keys work whichever window has the focus
