@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "play.h"
 
+#include "instancegroup.h"
 #include "platform/mouse.h"
 #include "platform/terminationsignals.h"
 #include "pointfile/pointfile.h"
-#include "remoterequests.h"
 #include "session/clicksession.h"
 
 #include <QDir>
@@ -13,7 +13,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,7 +48,7 @@ QString playSummary(const RunSummary &summary, bool varied)
     return line;
 }
 
-int play(const QString &path, const RunOptions &options)
+int play(const QString &path, const RunOptions &options, const HotkeyTrigger &stopKey)
 {
     QRect screen;
     if (const QScreen *primary = QGuiApplication::primaryScreen())
@@ -97,14 +100,50 @@ int play(const QString &path, const RunOptions &options)
         ClickRunner &runner = session.runner();
         playing = &runner;
         quitOnTerminationSignals(stopPlaying);
-        // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered;
-        // so does `clicker --toggle`, as a play's run always goes.
+        // `clicker --stop` and the Stop key end the play as Ctrl+C does, the run stopped before
+        // it is answered; so does `clicker --toggle`, as a play's run always goes.
         const auto stop = [&runner] {
             runner.stop();
             QCoreApplication::quit();
         };
-        const RunningRequests requests(
-            stop, [] { return QStringLiteral("it plays without a window"); }, stop);
+        std::unique_ptr<HotkeyListener> stopKeyListener;
+        std::string saidUnavailable; // why the key does not work, as stderr has said
+        InstanceGroup *group = nullptr;
+        const auto takeStopKey = [&](bool letGo) {
+            if (letGo || stopKey.kind == HotkeyTrigger::Kind::None) {
+                stopKeyListener.reset();
+                return;
+            }
+            if (stopKeyListener)
+                return;
+            std::vector<UnavailableHotkey> unavailable;
+            stopKeyListener = listenForHotkeys(
+                {{Hotkey::StopRuns, stopKey}},
+                [&](Hotkey) {
+                    QMetaObject::invokeMethod(
+                        group,
+                        [&] {
+                            stop();
+                            group->stopOthers();
+                        },
+                        Qt::QueuedConnection);
+                },
+                unavailable);
+            if (stopKeyListener) {
+                std::fprintf(stderr, "clicker: %s stops the play\n", stopKey.name.c_str());
+                saidUnavailable.clear();
+            } else if (!unavailable.empty() && describe(unavailable.front()) != saidUnavailable) {
+                saidUnavailable = describe(unavailable.front());
+                std::fprintf(stderr, "Hotkey not available: %s\n", saidUnavailable.c_str());
+            }
+        };
+        InstanceGroup instances(
+            InstanceGroup::Kind::Play,
+            {stop, stop, [] { return QStringLiteral("it plays without a window"); }, takeStopKey});
+        group = &instances;
+        // Alone, the play takes the Stop key; beside a window, the window takes it.
+        if (instances.leads())
+            takeStopKey(false);
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.
@@ -128,6 +167,8 @@ int play(const QString &path, const RunOptions &options)
         QCoreApplication::exec();
         // A signal ended the event loop; this wakes a run that is waiting.
         runner.stop();
+        // Before the other instances hear of the end, for a window to take the key.
+        stopKeyListener.reset();
         playing = nullptr;
     } // the run has ended and told its summary
     if (refused)

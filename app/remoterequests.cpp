@@ -61,39 +61,3 @@ int askRunningProgram(CommandLine::Action action)
     }
     return 1;
 }
-
-RunningRequests::RunningRequests(std::function<void()> stop, std::function<QString()> capture,
-                                 std::function<void()> toggle)
-    : server(std::make_unique<CommandServer>())
-{
-    const auto answered = [](std::function<void()> action) {
-        return [action = std::move(action)] {
-            action();
-            return QString();
-        };
-    };
-    server->handle("stop", answered(std::move(stop)));
-    server->handle("toggle", answered(std::move(toggle)));
-    server->handle("capture", std::move(capture));
-    const QString path = commandChannelPath();
-    if (path.isEmpty()) {
-        std::fprintf(stderr, "clicker: no runtime directory (XDG_RUNTIME_DIR): clicker --stop and "
-                             "--capture cannot reach this one\n");
-        return;
-    }
-    QString error;
-    switch (server->listen(path, &error)) {
-    case CommandServer::Start::Listening:
-        break;
-    case CommandServer::Start::TakenByAnother:
-        std::fprintf(stderr, "clicker: another clicker is running: clicker --stop and --capture "
-                             "reach that one, not this one\n");
-        break;
-    case CommandServer::Start::Failed:
-        std::fprintf(stderr, "clicker: clicker --stop and --capture cannot reach this one: %s\n",
-                     qPrintable(error));
-        break;
-    }
-}
-
-RunningRequests::~RunningRequests() = default;

@@ -249,6 +249,19 @@ QList<HotkeyAvailability> Widget::bindHotkeys(HotkeyListening listening)
     return hotkeysShown;
 }
 
+QList<HotkeyAvailability> Widget::retakeHotkeys()
+{
+    if (hotkeyBinder)
+        hotkeyBinder->retakeUnavailable();
+    return hotkeysShown;
+}
+
+void Widget::releaseHotkeys()
+{
+    delete hotkeyBinder;
+    hotkeyBinder = nullptr;
+}
+
 void Widget::showBoundHotkeys()
 {
     std::map<Hotkey, std::string> names;

@@ -76,6 +76,11 @@ public:
     // Listens for the hotkeys as the user has bound them, through `listening`, and lets the keys
     // dialog bind them anew. Gives what it shows of them.
     QList<HotkeyAvailability> bindHotkeys(HotkeyListening listening);
+    // Listens again for the hotkeys the system would not give, as bindHotkeys does; gives what it
+    // shows of them.
+    QList<HotkeyAvailability> retakeHotkeys();
+    // Lets the system's hotkeys go, for another instance of the program to take.
+    void releaseHotkeys();
 
     // See PositionReadOut.
     void followPointerMotion();

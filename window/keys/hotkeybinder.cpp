@@ -37,6 +37,12 @@ QString HotkeyBinder::rebind(Hotkey key, const HotkeyTrigger &trigger)
     return {};
 }
 
+void HotkeyBinder::retakeUnavailable()
+{
+    if (!refusals.empty())
+        listen(current);
+}
+
 void HotkeyBinder::listen(const HotkeyBindings &bindings)
 {
     // The keys held now are let go first: the new listener may take some of them again.
