@@ -111,6 +111,11 @@ int play(const QString &path, const RunOptions &options, const HotkeyTrigger &st
         InstanceGroup *group = nullptr;
         const auto takeStopKey = [&](bool letGo) {
             if (letGo || stopKey.kind == HotkeyTrigger::Kind::None) {
+                if (stopKeyListener && letGo)
+                    std::fprintf(stderr,
+                                 "clicker: %s goes to the clicker window, which stops the "
+                                 "play with its own runs\n",
+                                 stopKey.name.c_str());
                 stopKeyListener.reset();
                 return;
             }
