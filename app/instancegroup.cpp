@@ -100,10 +100,8 @@ bool InstanceGroup::follow()
 void InstanceGroup::lead(std::unique_ptr<CommandServer> listening)
 {
     server = std::move(listening);
-    server->handleLater("stop", [this](const CommandServer::Answer &answer) {
-        actions.stop();
-        stopEveryone(answer);
-    });
+    server->handleLater(
+        "stop", [this](const CommandServer::Answer &answer) { stopEveryone(true, answer); });
     const auto forKeyWindow = [this](const QByteArray &request, auto here) {
         return [this, request, here](const CommandServer::Answer &answer) {
             if (QLocalSocket *window = keyWindow())
@@ -235,35 +233,55 @@ void InstanceGroup::ask(QLocalSocket *connection, const QByteArray &request,
 void InstanceGroup::stopOthers()
 {
     if (leads()) {
-        stopEveryone([](const QString &) {});
+        stopEveryone(false, [](const QString &) {});
         return;
     }
     if (!leader)
         return;
-    // The leader stops every instance, this one again among them, as it does for `--stop`.
+    // The leader stops every instance, this one again among them, as it does for `--stop`. The
+    // request is sent before this returns: this instance may end next (a play).
     auto *request = new QLocalSocket(this);
-    connect(request, &QLocalSocket::connected, request, [request] { request->write("stop\n"); });
     connect(request, &QLocalSocket::disconnected, request, &QObject::deleteLater);
-    connect(request, &QLocalSocket::errorOccurred, request, &QObject::deleteLater);
     request->connectToServer(path);
-}
-
-void InstanceGroup::stopEveryone(CommandServer::Answer answer)
-{
-    if (members.empty()) {
-        answer({});
+    if (!request->waitForConnected(1000)) {
+        delete request;
         return;
     }
-    auto remaining = std::make_shared<size_t>(members.size());
+    request->write("stop\n");
+    request->flush();
+}
+
+void InstanceGroup::stopEveryone(bool here, CommandServer::Answer answer)
+{
+    ++stopsGoing;
+    if (here)
+        actions.stop();
+    auto remaining = std::make_shared<size_t>(members.size() + 1);
+    const auto oneStopped = [this, remaining, answer](const QString &) {
+        if (--*remaining > 0)
+            return;
+        answer({});
+        if (--stopsGoing == 0) {
+            const std::vector<std::function<void()>> then = std::move(afterStops);
+            afterStops.clear();
+            for (const std::function<void()> &action : then)
+                action();
+        }
+    };
     std::vector<QLocalSocket *> connections;
     for (const Member &member : members)
         connections.push_back(member.connection);
-    for (QLocalSocket *connection : connections) {
-        ask(connection, "stop", [remaining, answer](const QString &) {
-            if (--*remaining == 0)
-                answer({});
-        });
-    }
+    for (QLocalSocket *connection : connections)
+        ask(connection, "stop", oneStopped);
+    oneStopped({});
+}
+
+void InstanceGroup::afterStopsAnswered(std::function<void()> action)
+{
+    if (stopsGoing == 0)
+        action();
+    else
+        afterStops.push_back(std::move(action));
 }
 
 // This one when it is a window, or the first window that joined.

@@ -45,6 +45,9 @@ public:
     bool leads() const { return server != nullptr; }
     // Stops the runs of every other instance, as the Stop key held here does.
     void stopOthers();
+    // Does `action` at once, or once the stops this instance hands on have all been answered:
+    // an instance that would end when stopped ends then, not before.
+    void afterStopsAnswered(std::function<void()> action);
 
 private:
     struct Member
@@ -66,7 +69,8 @@ private:
     Member *memberOf(QLocalSocket *connection);
     void ask(QLocalSocket *connection, const QByteArray &request, CommandServer::Answer answer);
 
-    void stopEveryone(CommandServer::Answer answer);
+    // Stops the runs of every member, and of this one when `here`; answers once all have stopped.
+    void stopEveryone(bool here, CommandServer::Answer answer);
     QLocalSocket *keyWindow() const;
     void scheduleKeyRounds();
     void keyRound();
@@ -79,6 +83,8 @@ private:
     std::unique_ptr<CommandServer> server; // while this one leads
     std::vector<Member> members;           // while this one leads, in the order they joined
     QPointer<QLocalSocket> leader;         // while this one follows
+    int stopsGoing = 0;                    // stops handed on and not yet answered by all
+    std::vector<std::function<void()>> afterStops;
     bool roundGoing = false;
     bool roundAgain = false;
 };

@@ -102,13 +102,13 @@ int play(const QString &path, const RunOptions &options, const HotkeyTrigger &st
         quitOnTerminationSignals(stopPlaying);
         // `clicker --stop` and the Stop key end the play as Ctrl+C does, the run stopped before
         // it is answered; so does `clicker --toggle`, as a play's run always goes.
-        const auto stop = [&runner] {
+        InstanceGroup *group = nullptr;
+        const auto stop = [&runner, &group] {
             runner.stop();
-            QCoreApplication::quit();
+            group->afterStopsAnswered([] { QCoreApplication::quit(); });
         };
         std::unique_ptr<HotkeyListener> stopKeyListener;
         std::string saidUnavailable; // why the key does not work, as stderr has said
-        InstanceGroup *group = nullptr;
         const auto takeStopKey = [&](bool letGo) {
             if (letGo || stopKey.kind == HotkeyTrigger::Kind::None) {
                 if (stopKeyListener && letGo)
@@ -128,8 +128,8 @@ int play(const QString &path, const RunOptions &options, const HotkeyTrigger &st
                     QMetaObject::invokeMethod(
                         group,
                         [&] {
-                            stop();
                             group->stopOthers();
+                            stop();
                         },
                         Qt::QueuedConnection);
                 },

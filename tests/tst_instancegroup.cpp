@@ -21,6 +21,7 @@ private slots:
     void toggleAndCaptureReachTheFirstWindow();
     void anotherLeadsWithinASecondWhenTheLeaderEnds();
     void playGivesTheKeysToAWindowAndTakesThemBack();
+    void leadingPlayEndsOnceEveryStopIsAnswered();
 
 private:
     // One instance, and what it has been asked to do.
@@ -37,14 +38,16 @@ private:
 
     std::unique_ptr<QTemporaryDir> directory;
     std::list<Instance> instances;
-    QStringList keys; // "name takes" and "name lets go", in the order asked
+    // "name takes" and "name lets go", as the keys are asked for; "name stops" and "name could
+    // end", as a stop reaches one and as a play that it stops would end.
+    QStringList events;
 };
 
 void TestInstanceGroup::init()
 {
     directory = std::make_unique<QTemporaryDir>();
     QVERIFY(directory->isValid());
-    keys.clear();
+    events.clear();
 }
 
 void TestInstanceGroup::cleanup()
@@ -59,11 +62,17 @@ TestInstanceGroup::Instance &TestInstanceGroup::start(const QString &name, Insta
     Instance &instance = instances.back();
     instance.group = std::make_unique<InstanceGroup>(
         kind,
-        InstanceGroup::Actions{[&instance] { ++instance.stops; },
+        InstanceGroup::Actions{[this, &instance] {
+                                   ++instance.stops;
+                                   events.append(instance.name + " stops");
+                                   instance.group->afterStopsAnswered([this, &instance] {
+                                       events.append(instance.name + " could end");
+                                   });
+                               },
                                [&instance] { ++instance.toggles; },
                                [&instance] { return instance.name + " picks"; },
                                [this, &instance](bool letGo) {
-                                   keys.append(instance.name + (letGo ? " lets go" : " takes"));
+                                   events.append(instance.name + (letGo ? " lets go" : " takes"));
                                }},
         path());
     // The leader hears of a member once its request to join has arrived.
@@ -137,16 +146,16 @@ void TestInstanceGroup::anotherLeadsWithinASecondWhenTheLeaderEnds()
     start("first", InstanceGroup::Kind::Window);
     Instance &second = start("second", InstanceGroup::Kind::Window);
     Instance &play = start("play", InstanceGroup::Kind::Play);
-    keys.clear();
+    events.clear();
 
     instances.front().group.reset();
     QElapsedTimer sinceEnd;
     sinceEnd.start();
     QTRY_VERIFY(second.group->leads() != play.group->leads());
     // The window takes the keys, and the play does not, whichever leads now.
-    QTRY_VERIFY(keys.contains("second takes"));
+    QTRY_VERIFY(events.contains("second takes"));
     QVERIFY2(sinceEnd.elapsed() < 1000, qPrintable(QString::number(sinceEnd.elapsed())));
-    QVERIFY(!keys.contains("play takes"));
+    QVERIFY(!events.contains("play takes"));
 
     QCOMPARE(ask("stop").status, CommandReply::Status::Done);
     QCOMPARE(second.stops, 1);
@@ -158,15 +167,27 @@ void TestInstanceGroup::playGivesTheKeysToAWindowAndTakesThemBack()
     Instance &play = start("play", InstanceGroup::Kind::Play);
     QVERIFY(play.group->leads());
     start("window", InstanceGroup::Kind::Window);
-    QTRY_VERIFY(keys.contains("window takes"));
-    QVERIFY(keys.indexOf("play lets go") >= 0);
-    QVERIFY(keys.indexOf("play lets go") < keys.indexOf("window takes"));
-    QVERIFY(!keys.contains("play takes"));
+    QTRY_VERIFY(events.contains("window takes"));
+    QVERIFY(events.indexOf("play lets go") >= 0);
+    QVERIFY(events.indexOf("play lets go") < events.indexOf("window takes"));
+    QVERIFY(!events.contains("play takes"));
 
-    keys.clear();
+    events.clear();
     instances.back().group.reset();
-    QTRY_VERIFY(keys.contains("play takes"));
-    QVERIFY(!keys.contains("play lets go"));
+    QTRY_VERIFY(events.contains("play takes"));
+    QVERIFY(!events.contains("play lets go"));
+}
+
+// A play stopped ends its event loop: not before the others have stopped, whose answers it
+// awaits to answer the stop itself.
+void TestInstanceGroup::leadingPlayEndsOnceEveryStopIsAnswered()
+{
+    start("play", InstanceGroup::Kind::Play);
+    start("window", InstanceGroup::Kind::Window);
+    events.clear();
+    QCOMPARE(ask("stop").status, CommandReply::Status::Done);
+    QCOMPARE(events.indexOf("play stops"), 0);
+    QVERIFY(events.indexOf("window stops") < events.indexOf("play could end"));
 }
 
 QTEST_GUILESS_MAIN(TestInstanceGroup)
