@@ -37,7 +37,7 @@ InstanceGroup::InstanceGroup(Kind kind, Actions actions, const QString &path)
     join();
     if (leader)
         std::fprintf(stderr, "clicker: another clicker is running: clicker --stop reaches this one "
-                             "through it; --toggle and --capture reach the window it names\n");
+                             "through it, --toggle and --capture the window with the keys\n");
 }
 
 InstanceGroup::~InstanceGroup()
@@ -58,7 +58,8 @@ void InstanceGroup::join()
     // The instances that see their leader end try at once; one at a time, one of them leads and
     // the others find it.
     QLockFile lock(path + QStringLiteral(".lock"));
-    lock.tryLock(2000);
+    lock.tryLock(2000); // past that, without it: the probe below still finds a leader
+
     for (int attempt = 0; attempt < 3; ++attempt) {
         auto candidate = std::make_unique<CommandServer>();
         QString error;
