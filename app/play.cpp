@@ -4,6 +4,7 @@
 #include "instancegroup.h"
 #include "platform/mouse.h"
 #include "platform/terminationsignals.h"
+#include "playstopkey.h"
 #include "pointfile/pointfile.h"
 #include "session/clicksession.h"
 
@@ -13,10 +14,7 @@
 
 #include <atomic>
 #include <cstdio>
-#include <memory>
 #include <mutex>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -107,48 +105,28 @@ int play(const QString &path, const RunOptions &options, const HotkeyTrigger &st
             runner.stop();
             group->afterStopsAnswered([] { QCoreApplication::quit(); });
         };
-        std::unique_ptr<HotkeyListener> stopKeyListener;
-        std::string saidUnavailable; // why the key does not work, as stderr has said
-        const auto takeStopKey = [&](bool letGo) {
-            if (letGo || stopKey.kind == HotkeyTrigger::Kind::None) {
-                if (stopKeyListener && letGo)
-                    std::fprintf(stderr,
-                                 "clicker: %s goes to the clicker window, which stops the "
-                                 "play with its own runs\n",
-                                 stopKey.name.c_str());
-                stopKeyListener.reset();
-                return;
-            }
-            if (stopKeyListener)
-                return;
-            std::vector<UnavailableHotkey> unavailable;
-            stopKeyListener = listenForHotkeys(
-                {{Hotkey::StopRuns, stopKey}},
-                [&](Hotkey) {
-                    QMetaObject::invokeMethod(
-                        group,
-                        [&] {
-                            group->stopOthers();
-                            stop();
-                        },
-                        Qt::QueuedConnection);
+        PlayStopKey stopKeyHeld(stopKey, [&group, &stop] {
+            QMetaObject::invokeMethod(
+                group,
+                [&group, &stop] {
+                    group->stopOthers();
+                    stop();
                 },
-                unavailable);
-            if (stopKeyListener) {
-                std::fprintf(stderr, "clicker: %s stops the play\n", stopKey.name.c_str());
-                saidUnavailable.clear();
-            } else if (!unavailable.empty() && describe(unavailable.front()) != saidUnavailable) {
-                saidUnavailable = describe(unavailable.front());
-                std::fprintf(stderr, "Hotkey not available: %s\n", saidUnavailable.c_str());
-            }
-        };
-        InstanceGroup instances(
-            InstanceGroup::Kind::Play,
-            {stop, stop, [] { return QStringLiteral("it plays without a window"); }, takeStopKey});
+                Qt::QueuedConnection);
+        });
+        InstanceGroup instances(InstanceGroup::Kind::Play,
+                                {stop, stop,
+                                 [] { return QStringLiteral("it plays without a window"); },
+                                 [&stopKeyHeld](bool letGo) {
+                                     if (letGo)
+                                         stopKeyHeld.giveToWindow();
+                                     else
+                                         stopKeyHeld.take(false);
+                                 }});
         group = &instances;
         // Alone, the play takes the Stop key; beside a window, the window takes it.
         if (instances.leads())
-            takeStopKey(false);
+            stopKeyHeld.take(true);
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.
@@ -172,8 +150,8 @@ int play(const QString &path, const RunOptions &options, const HotkeyTrigger &st
         QCoreApplication::exec();
         // A signal ended the event loop; this wakes a run that is waiting.
         runner.stop();
-        // Before the other instances hear of the end, for a window to take the key.
-        stopKeyListener.reset();
+        // Before the other instances hear of the end, for another to take the key.
+        stopKeyHeld.release();
         playing = nullptr;
     } // the run has ended and told its summary
     if (refused)
