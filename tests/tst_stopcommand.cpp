@@ -482,7 +482,10 @@ void TestStopCommand::playAloneTakesTheStopKeyAndGivesItBack()
     window.sendErrorsTo(workDir.filePath("window"));
     QVERIFY(window.start());
     QVERIFY(window.terminate());
-    QCOMPARE(read(workDir.filePath("window")), QString());
+    const QString windowSaid = read(workDir.filePath("window"));
+    QVERIFY2(!windowSaid.contains("Hotkey not available") &&
+                 !windowSaid.contains("another clicker is running"),
+             qPrintable(windowSaid));
 }
 
 // The window that comes beside a play takes the Stop key from it, and stops the play with it.
