@@ -410,7 +410,7 @@ void TestStopCommand::everyRunOfEveryInstanceStops()
     QVERIFY(startWindowRun(first, logs.filePath("first"), 900, 600));
     QVERIFY(startWindowRun(second, logs.filePath("second"), 1000, 650));
     QVERIFY(startPlay(play, logs, 1100, 700));
-    QVERIFY2(read(logs.filePath("second")).contains("F8: taken by another program"),
+    QVERIFY2(read(logs.filePath("second")).contains("Hotkey not available: F8: "),
              qPrintable(read(logs.filePath("second"))));
 
     if (byKey) {
@@ -443,7 +443,7 @@ void TestStopCommand::secondWindowTakesTheKeysAndTheChannelWhenTheFirstEnds()
     first.sendErrorsTo(logs.filePath("first"));
     QVERIFY(first.start());
     QVERIFY(startWindowRun(second, logs.filePath("second"), 1000, 650));
-    QVERIFY(read(logs.filePath("second")).contains("Hotkey not available: F7: taken by another"));
+    QVERIFY(read(logs.filePath("second")).contains("Hotkey not available: F7: "));
 
     QVERIFY(first.terminate());
     QTRY_VERIFY_WITH_TIMEOUT(read(logs.filePath("second")).contains("Hotkey available now: F7"),
@@ -503,7 +503,8 @@ void TestStopCommand::windowBesideAPlayTakesTheStopKeyAndStopsThePlay()
                              20000);
     // The window has it, whether it came before the play let go or after.
     const QString windowSaid = read(workDir.filePath("window"));
-    QVERIFY2(!windowSaid.contains("F8: taken") || windowSaid.contains("Hotkey available now: F8"),
+    QVERIFY2(!windowSaid.contains("Hotkey not available: F8") ||
+                 windowSaid.contains("Hotkey available now: F8"),
              qPrintable(windowSaid));
     QVERIFY(program->xdotool({"key", "F8"}));
     QVERIFY(leftPressesEnd());
