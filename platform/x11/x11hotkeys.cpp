@@ -88,7 +88,7 @@ xcb_keycode_t keycodeOf(xcb_connection_t *connection, xcb_keysym_t keysym, std::
 }
 
 // Grabs `grab` on `root` with every combination of the lock modifiers; an empty text, or why the
-// X server refused it (and then nothing is left grabbed).
+// X server refused one (and then nothing of it is left grabbed).
 std::string grabOnRoot(xcb_connection_t *connection, xcb_window_t root, const Grab &grab)
 {
     std::string why;
@@ -103,9 +103,13 @@ std::string grabOnRoot(xcb_connection_t *connection, xcb_window_t root, const Gr
                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
                                                    XCB_NONE, XCB_NONE, grab.button, modifiers);
         xcb_generic_error_t *error = xcb_request_check(connection, cookie);
-        if (error && why.empty())
+        // Two instances of the program starting at once each ask for every combination: the one
+        // refused first stops there, so that the other gets them all rather than neither.
+        if (error) {
             why = grabRefusal(*error);
-        std::free(error);
+            std::free(error);
+            break;
+        }
     }
     if (!why.empty()) {
         for (const uint16_t locks : lockCombinations) {
