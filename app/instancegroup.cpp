@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "instancegroup.h"
 
+#include <QCoreApplication>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
@@ -19,6 +20,13 @@ QByteArray nameOf(InstanceGroup::Kind kind)
     return kind == InstanceGroup::Kind::Play ? "play" : "window";
 }
 
+// One line on stderr, in the program's language.
+void tell(const char *text, const QString &argument = {})
+{
+    const QString line = QCoreApplication::translate("CommandLine", text);
+    std::fprintf(stderr, "%s\n", qPrintable(argument.isEmpty() ? line : line.arg(argument)));
+}
+
 QByteArray answerLine(const QString &why)
 {
     return why.isEmpty() ? QByteArray("ok\n") : "error: " + why.toUtf8() + '\n';
@@ -30,14 +38,15 @@ InstanceGroup::InstanceGroup(Kind kind, Actions actions, const QString &path)
     : kind(kind), actions(std::move(actions)), path(path)
 {
     if (path.isEmpty()) {
-        std::fprintf(stderr, "clicker: no runtime directory (XDG_RUNTIME_DIR): clicker --stop and "
-                             "--capture cannot reach this one\n");
+        tell(QT_TRANSLATE_NOOP("CommandLine", "clicker：没有运行时目录（XDG_RUNTIME_DIR）：clicker "
+                                              "--stop 和 --capture 无法作用于这一个"));
         return;
     }
     join();
     if (leader)
-        std::fprintf(stderr, "clicker: another clicker is running: clicker --stop reaches this one "
-                             "through it, --toggle and --capture the window with the keys\n");
+        tell(QT_TRANSLATE_NOOP("CommandLine",
+                               "clicker：另一个连点器正在运行：clicker --stop 经由它作用于这一个，"
+                               "--toggle 和 --capture 作用于持有热键的窗口"));
 }
 
 InstanceGroup::~InstanceGroup()
@@ -72,14 +81,14 @@ void InstanceGroup::join()
                 return;
             break; // it ended meanwhile
         case CommandServer::Start::Failed:
-            std::fprintf(stderr,
-                         "clicker: clicker --stop and --capture cannot reach this one: %s\n",
-                         qPrintable(error));
+            tell(QT_TRANSLATE_NOOP("CommandLine",
+                                   "clicker：clicker --stop 和 --capture 无法作用于这一个：%1"),
+                 error);
             return;
         }
     }
-    std::fprintf(stderr, "clicker: clicker --stop and --capture cannot reach this one: the "
-                         "clicker that answers them comes and goes\n");
+    tell(QT_TRANSLATE_NOOP("CommandLine", "clicker：clicker --stop 和 --capture 无法作用于这一个："
+                                          "应答它们的连点器时有时无"));
 }
 
 bool InstanceGroup::follow()
@@ -129,8 +138,9 @@ void InstanceGroup::leaderEnded()
     QTimer::singleShot(0, this, [this] {
         join();
         if (leads()) {
-            std::fprintf(stderr, "clicker: the clicker that answered has ended: clicker --stop, "
-                                 "--toggle and --capture reach this one now\n");
+            tell(QT_TRANSLATE_NOOP("CommandLine",
+                                   "clicker：应答的连点器已结束：clicker --stop、--toggle 和 "
+                                   "--capture 现在作用于这一个"));
             scheduleKeyRounds();
         }
     });

@@ -1,8 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "playstopkey.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <vector>
+
+namespace {
+
+// One line on stderr, in the program's language.
+void tell(const char *text, const std::string &key)
+{
+    std::fprintf(
+        stderr, "%s\n",
+        qPrintable(
+            QCoreApplication::translate("CommandLine", text).arg(QString::fromStdString(key))));
+}
+
+} // namespace
 
 PlayStopKey::PlayStopKey(HotkeyTrigger trigger, std::function<void()> pressed)
     : trigger(std::move(trigger)), pressed(std::move(pressed))
@@ -16,7 +31,7 @@ void PlayStopKey::take(bool sayWhyNot)
     listener = listenForHotkeys(
         {{Hotkey::StopRuns, trigger}}, [this](Hotkey) { pressed(); }, unavailable);
     if (listener)
-        std::fprintf(stderr, "clicker: %s stops the play\n", trigger.name.c_str());
+        tell(QT_TRANSLATE_NOOP("CommandLine", "clicker：%1 停止这次播放"), trigger.name);
     else if (sayWhyNot && !unavailable.empty())
         std::fprintf(stderr, "Hotkey not available: %s\n", describe(unavailable.front()).c_str());
 }
@@ -26,8 +41,7 @@ void PlayStopKey::giveToWindow()
     if (!listener)
         return;
     listener.reset();
-    std::fprintf(stderr,
-                 "clicker: %s goes to the clicker window, which stops the play with its own "
-                 "runs\n",
-                 trigger.name.c_str());
+    tell(QT_TRANSLATE_NOOP("CommandLine",
+                           "clicker：%1 交给连点器窗口，它连同自己的运行一起停止这次播放"),
+         trigger.name);
 }

@@ -372,7 +372,10 @@ bool TestStopCommand::startPlay(QProcess &play, const QTemporaryDir &workDir, in
         file.write(QByteArray::number(x) + ',' + QByteArray::number(y) + ",0,\n") <= 0)
         return false;
     file.close();
-    play.setProcessEnvironment(server->environment());
+    // Its lines in English, whatever the machine's locale, as the tests read them.
+    QProcessEnvironment environment = server->environment();
+    environment.insert("LANGUAGE", "en_US");
+    play.setProcessEnvironment(environment);
     play.start(CLICKER_PATH, {"--play", file.fileName()});
     return QTest::qWaitFor([&] { return pressesAt({x, y}) >= 100; }, 20000);
 }
@@ -450,7 +453,7 @@ void TestStopCommand::secondWindowTakesTheKeysAndTheChannelWhenTheFirstEnds()
                              20000);
     const QString said = read(logs.filePath("second"));
     QVERIFY2(said.contains("Hotkey available now: F8") &&
-                 said.contains("clicker --stop, --toggle and --capture reach this one now"),
+                 said.contains("clicker --stop、--toggle 和 --capture 现在作用于这一个"),
              qPrintable(said));
 
     QString errors;
@@ -484,7 +487,7 @@ void TestStopCommand::playAloneTakesTheStopKeyAndGivesItBack()
     QVERIFY(window.terminate());
     const QString windowSaid = read(workDir.filePath("window"));
     QVERIFY2(!windowSaid.contains("Hotkey not available") &&
-                 !windowSaid.contains("another clicker is running"),
+                 !windowSaid.contains("另一个连点器正在运行"),
              qPrintable(windowSaid));
 }
 
