@@ -123,6 +123,7 @@ private slots:
     void refusedTriggersKeepTheBindingAndSayWhy_data();
     void refusedTriggersKeepTheBindingAndSayWhy();
     void bindingsAreKeptBetweenStarts();
+    void aKeyLetGoIsTakenAgainAndTheOpenDialogSaysSo();
 
 private:
     std::unique_ptr<XvfbServer> server;
@@ -309,6 +310,31 @@ void TestHotkeyBindings::bindingsAreKeptBetweenStarts()
     // F6 is left to other programs; F8 is still the program's.
     QVERIFY(keyIsFree(*server, XK_F6));
     QVERIFY(!keyIsFree(*server, XK_F8));
+}
+
+// Another program held F8 at the start and has let it go (another window of the program that has
+// ended): asked again, the window takes it, and the dialog open meanwhile says so.
+void TestHotkeyBindings::aKeyLetGoIsTakenAgainAndTheOpenDialogSaysSo()
+{
+    Display *other = XOpenDisplay(server->display().toLatin1().constData());
+    QVERIFY(other);
+    XGrabKey(other, XKeysymToKeycode(other, XK_F8), 0, DefaultRootWindow(other), True,
+             GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    Rig rig;
+    KeysDialog *dialog = rig.openDialog();
+    QVERIFY(child<QLabel>(dialog, "label_stopState")->text().contains("taken by another program"));
+
+    XCloseDisplay(other);
+    QVERIFY(QTest::qWaitFor([this] { return keyIsFree(*server, XK_F8); }, 10000));
+    const QList<HotkeyAvailability> shown = rig.window->retakeHotkeys();
+    QVERIFY(std::all_of(shown.begin(), shown.end(),
+                        [](const HotkeyAvailability &hotkey) { return hotkey.available; }));
+    QCOMPARE(child<QLabel>(dialog, "label_stopState")->text(), QString());
+    QVERIFY(server->xdotool({"key", "F9"}));
+    QVERIFY(rig.clicking());
+    QVERIFY(server->xdotool({"key", "F8"}));
+    QTRY_VERIFY(!rig.clicking());
 }
 
 QTEST_MAIN(TestHotkeyBindings)

@@ -38,6 +38,7 @@ private slots:
     void stopEndsTheRunningPlayThroughItsPipe();
     void stopInAnotherPrefixLeavesThePlayAlone();
     void aHandOnTheMouseEndsAPlayThatAsks();
+    void f8EndsAPlayWithNoWindow();
     void typedPointsAreClickedInOrderUntilF8();
     void f7PutsThePointerPositionIntoTheList();
     void dialogsExportAndImportInTheCodePage_data();
@@ -629,6 +630,24 @@ void TestWinProgram::stopInAnotherPrefixLeavesThePlayAlone()
 // Windows program's window sees them. F8, pressed while that window has the keyboard, stops the
 // run: once the window has handled it (an F7 after it has added its point), no press of the run
 // comes, before or after a user's own click.
+// With no window open, the play takes F8 through RegisterHotKey itself: the key ends it as
+// --stop does, with its line.
+void TestWinProgram::f8EndsAPlayWithNoWindow()
+{
+    WinProgram recorder;
+    startRecorder(recorder);
+    writePoints("200,300,20,\r\n");
+    WinProgram play;
+    startClicker(play, {"--play", "points.txt"});
+    QVERIFY(recorder.waitForLines("press ", 2).size() >= 2);
+    QVERIFY(xdotool({"key", "F8"}));
+    QVERIFY2(play.process.waitForFinished(60000), qPrintable(play.report()));
+    QCOMPARE(play.process.exitCode(), 0);
+    const QStringList summary = play.lines();
+    QCOMPARE(summary.size(), 1);
+    QVERIFY2(summary.first().contains(" clicks, "), qPrintable(summary.first()));
+}
+
 void TestWinProgram::typedPointsAreClickedInOrderUntilF8()
 {
     WinProgram recorder;

@@ -241,8 +241,8 @@ Try &apos;clicker --help&apos;.</translation>
         <translation>clicker: no runtime directory (XDG_RUNTIME_DIR): clicker --stop and --capture cannot reach this one</translation>
     </message>
     <message>
-        <source>clicker：另一个连点器正在运行：clicker --stop 和 --capture 作用于那一个，不是这一个</source>
-        <translation>clicker: another clicker is running: clicker --stop and --capture reach that one, not this one</translation>
+        <source>clicker：另一个连点器正在运行：clicker --stop 经由它作用于这一个，--toggle 和 --capture 作用于持有热键的窗口</source>
+        <translation>clicker: another clicker is running: clicker --stop reaches this one through it, --toggle and --capture the window with the keys</translation>
     </message>
     <message>
         <source>clicker：clicker --stop 和 --capture 无法作用于这一个：%1</source>
@@ -259,6 +259,22 @@ Try &apos;clicker --help&apos;.</translation>
     <message>
         <source>clicker：已停止：鼠标被亲手移动了</source>
         <translation>clicker: stopped: the mouse was moved by hand</translation>
+    </message>
+    <message>
+        <source>clicker：clicker --stop 和 --capture 无法作用于这一个：应答它们的连点器时有时无</source>
+        <translation>clicker: clicker --stop and --capture cannot reach this one: the clicker that answers them comes and goes</translation>
+    </message>
+    <message>
+        <source>clicker：应答的连点器已结束：clicker --stop、--toggle 和 --capture 现在作用于这一个</source>
+        <translation>clicker: the clicker that answered has ended: clicker --stop, --toggle and --capture reach this one now</translation>
+    </message>
+    <message>
+        <source>clicker：%1 停止这次播放</source>
+        <translation>clicker: %1 stops the play</translation>
+    </message>
+    <message>
+        <source>clicker：%1 交给连点器窗口，它连同自己的运行一起停止这次播放</source>
+        <translation>clicker: %1 goes to the clicker window, which stops the play with its own runs</translation>
     </message>
 </context>
 <context>

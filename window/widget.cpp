@@ -318,6 +318,19 @@ void Widget::bindDesktopShortcuts(DesktopShortcutListening listening,
     showBoundHotkeys();
 }
 
+QList<HotkeyAvailability> Widget::retakeHotkeys()
+{
+    if (hotkeyBinder)
+        hotkeyBinder->retakeUnavailable();
+    return hotkeysShown;
+}
+
+void Widget::releaseHotkeys()
+{
+    delete hotkeyBinder;
+    hotkeyBinder = nullptr;
+}
+
 void Widget::showBoundHotkeys()
 {
     showHotkeys(hotkeyAvailability(hotkeyBinder->unavailable(), hotkeyBinder->keyNames()));

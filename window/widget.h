@@ -92,6 +92,11 @@ public:
     // desktop has said.
     void bindDesktopShortcuts(DesktopShortcutListening listening,
                               std::function<void(const QList<HotkeyAvailability> &)> answered);
+    // Listens again for the hotkeys the system would not give, as bindHotkeys does; gives what it
+    // shows of them.
+    QList<HotkeyAvailability> retakeHotkeys();
+    // Lets the system's hotkeys go, for another instance of the program to take.
+    void releaseHotkeys();
 
     // See PositionReadOut.
     void followPointerMotion();

@@ -67,9 +67,13 @@ std::optional<UnavailableHotkey> grabOnRoot(xcb_connection_t *connection, xcb_wi
                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
                                           XCB_NONE, grab.button, modifiers);
         xcb_generic_error_t *error = xcb_request_check(connection, cookie);
-        if (error && !why)
+        // Two instances of the program starting at once each ask for every combination: the one
+        // refused first stops there, so that the other gets them all rather than neither.
+        if (error) {
             why = grabRefusal(grab.hotkey, *error);
-        std::free(error);
+            std::free(error);
+            break;
+        }
     }
     if (why) {
         for (const uint16_t modifiers : grabbed) {

@@ -96,6 +96,12 @@ void HotkeyBinder::takeAgain()
         listen(current);
 }
 
+void HotkeyBinder::retakeUnavailable()
+{
+    if (!desktopBinds() && !lettingGo && !refusals.empty())
+        listen(current);
+}
+
 void HotkeyBinder::listen(const HotkeyBindings &bindings)
 {
     lettingGo = false;

@@ -53,6 +53,9 @@ public:
     // Binds `key` to `trigger` and keeps it in the settings; an empty text, or why not (another
     // hotkey has it, or the system's reason), and then `key` keeps its trigger.
     QString rebind(Hotkey key, const HotkeyTrigger &trigger);
+    // Asks the system again for the triggers it would not give, which the program that held them
+    // may have let go.
+    void retakeUnavailable();
 
     // Lets go of every hotkey, so that a key pressed reaches the window with the focus (the keys
     // dialog's field that waits for one), until takeAgain() or a rebind.

@@ -25,6 +25,13 @@ KeysDialog::KeysDialog(HotkeyBinder &binder, QWidget *parent)
         // second for more keys.
         row.edit->installEventFilter(this);
     }
+    // Keys another program lets go of are taken meanwhile; a row awaiting a key stays as it is.
+    connect(&binder, &HotkeyBinder::changed, this, [this] {
+        for (const Row &row : rows) {
+            if (!row.edit->hasFocus())
+                showBinding(row);
+        }
+    });
 }
 
 KeysDialog::KeysDialog(const QList<HotkeyAvailability> &desktopKeys, QWidget *parent)
