@@ -323,7 +323,9 @@ void TestHotkeyBindings::aKeyLetGoIsTakenAgainAndTheOpenDialogSaysSo()
     XSync(other, False);
     Rig rig;
     KeysDialog *dialog = rig.openDialog();
-    QVERIFY(child<QLabel>(dialog, "label_stopState")->text().contains("taken by another program"));
+    QVERIFY(child<QLabel>(dialog, "label_stopState")
+                ->text()
+                .contains(QStringLiteral("已被另一个程序占用")));
 
     XCloseDisplay(other);
     QVERIFY(QTest::qWaitFor([this] { return keyIsFree(*server, XK_F8); }, 10000));

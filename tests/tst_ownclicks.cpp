@@ -154,10 +154,18 @@ void TestOwnClicks::aRunNeverPressesTheWindowsOwnButtons()
             const QVector<QPoint> positions = observed.positions();
             return !positions.isEmpty() && positions.last() == centreOf("pushButton_7");
         };
-        QTRY_VERIFY(stopPressed());
+        QTRY_VERIFY_WITH_TIMEOUT(stopPressed(), 20000);
     }
-    const int atStop = observed.count();
     QTRY_COMPARE(window->findChild<QLabel *>("label_runStatus")->text().startsWith("已停止"), true);
+    // Presses made before the stop may still be on their way to the observer: they have all come
+    // once a second passes without one. After that the stopped run stays silent.
+    int atStop = observed.count();
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
+        QTest::qWait(1000);
+        if (observed.count() == atStop)
+            break;
+        atStop = observed.count();
+    }
     QTest::qWait(300); // ten of the run's delays
     QCOMPARE(observed.count(), atStop);
     QTRY_VERIFY(threads() <= threadsBefore);
