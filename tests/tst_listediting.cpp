@@ -292,6 +292,8 @@ private slots:
     void runDisplayCountsWhatTheRunsDid();
     void changesReachTheExitFile();
     void previousExitFileIsKept();
+    void previousCopyIsOnlyOfTheUsersOwnFile_data();
+    void previousCopyIsOnlyOfTheUsersOwnFile();
     void windowsInOneFolderKeepTheirListsApart();
     void failedSaveIsShownOnce_data();
     void failedSaveIsShownOnce();
@@ -742,6 +744,56 @@ void TestListEditing::previousExitFileIsKept()
     Rig rig("d");
     QTRY_COMPARE(fileContent("tempPoint.txt"), pointFileOf(rig));
     QCOMPARE(fileContent(previous), firstSession);
+}
+
+void TestListEditing::previousCopyIsOnlyOfTheUsersOwnFile_data()
+{
+    QTest::addColumn<QString>("exitFile"); // what tempPoint.txt is when the window starts
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("a private file of the user's") << "private" << true;
+    QTest::newRow("a link to a private file") << "link" << false;
+    QTest::newRow("another user's file") << "foreign" << false;
+}
+
+// In a folder others can write, another user may have put the exit file there.
+void TestListEditing::previousCopyIsOnlyOfTheUsersOwnFile()
+{
+    QFETCH(QString, exitFile);
+    QFETCH(bool, copied);
+    const QByteArray secret = "1,2,3,private\n";
+    const QFileDevice::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QTemporaryDir elsewhere;
+    const QString privateFile =
+        exitFile == "link" ? elsewhere.filePath("private.txt") : QStringLiteral("tempPoint.txt");
+    {
+        QFile file(privateFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(secret);
+    }
+    QVERIFY(QFile::setPermissions(privateFile, ownerOnly));
+    if (exitFile == "link")
+        QVERIFY(QFile::link(privateFile, "tempPoint.txt"));
+    if (exitFile == "foreign") {
+        if (geteuid() != 0)
+            QSKIP("Giving a file to another user needs root (CI runs as root); not tested here");
+        QCOMPARE(::chown("tempPoint.txt", 65534, 65534), 0); // nobody's
+    }
+
+    {
+        Rig rig("a");
+        QTRY_COMPARE(fileContent("tempPoint.txt"), pointFileOf(rig));
+        const QFileInfo previous("tempPoint.previous.txt");
+        QCOMPARE(previous.exists(), copied);
+        if (copied) {
+            QCOMPARE(fileContent(previous.filePath()), secret);
+            QCOMPARE(previous.permissions() & ~(QFile::ReadUser | QFile::WriteUser), ownerOnly);
+        }
+        QVERIFY(warnings.isEmpty());
+    }
+    // The list is saved in a file of its own, not through the link.
+    QVERIFY(!QFileInfo("tempPoint.txt").isSymLink());
+    if (exitFile == "link")
+        QCOMPARE(fileContent(privateFile), secret);
 }
 
 void TestListEditing::windowsInOneFolderKeepTheirListsApart()

@@ -2,6 +2,7 @@
 #include "listautosave.h"
 
 #include "pointfile/atomicwrite.h"
+#include "pointfile/ownfile.h"
 #include "pointfile/pointfile.h"
 
 #include <QDebug>
@@ -99,32 +100,24 @@ bool ListAutosave::keepPrevious(QString *notice, QString *logLine)
 {
     if (previousKept)
         return true;
-    const QFileInfo exitFile(path());
-    if (!exitFile.isFile() || exitFile.size() == 0) {
+    const OwnFile previous = readOwnFile(path());
+    QString error = previous.error;
+    if (previous.found == OwnFile::Found::Own && !previous.content.isEmpty()) {
+        // The copy may be read by no one the file itself is closed to.
+        previousKept = writeAtomically(
+            previousPath(path()),
+            [&](QIODevice &copy, QString *copyError) {
+                if (copy.write(previous.content) == previous.content.size())
+                    return true;
+                *copyError = copy.errorString();
+                return false;
+            },
+            &error, previous.permissions);
+    } else if (previous.found != OwnFile::Found::Unreadable) {
         // Nothing from before worth keeping: an empty list would only push out the copy of an
-        // older one (left there by a session that ended without points).
+        // older one (left there by a session that ended without points), and a link or another
+        // user's file holds no list of ours.
         previousKept = true;
-        return true;
-    }
-    QFile previous(path());
-    QString error;
-    if (previous.open(QIODevice::ReadOnly)) {
-        const QByteArray content = previous.readAll();
-        if (previous.error() == QFileDevice::NoError) {
-            previousKept = writeAtomically(
-                previousPath(path()),
-                [&](QIODevice &copy, QString *copyError) {
-                    if (copy.write(content) == content.size())
-                        return true;
-                    *copyError = copy.errorString();
-                    return false;
-                },
-                &error);
-        } else {
-            error = previous.errorString();
-        }
-    } else {
-        error = previous.errorString();
     }
     if (previousKept)
         return true;
