@@ -32,6 +32,23 @@ QString counted(long long count, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
+QString whyNotAPointFile(const PointFile::Contents &contents)
+{
+    switch (contents.kind()) {
+    case PointFile::Contents::Kind::NotText:
+        return QStringLiteral("it is not text (it holds NUL characters or bytes that are no "
+                              "characters)");
+    case PointFile::Contents::Kind::MostlyFaulty:
+        return QStringLiteral("%1 of its %2 lines hold no point")
+            .arg(contents.faultyLineCount)
+            .arg(contents.points.size());
+    case PointFile::Contents::Kind::NoFullLine:
+    case PointFile::Contents::Kind::Points:
+        break;
+    }
+    return QStringLiteral("no line has the four fields x,y,delay,note");
+}
+
 } // namespace
 
 QString playSummary(const RunSummary &summary, bool varied)
@@ -60,9 +77,9 @@ int play(const QString &path, const RunOptions &options)
     }
     // A line that holds no point would click where its zeros are: nothing is played.
     if (!contents->isPointFile()) {
-        std::fprintf(
-            stderr, "clicker: %s is not a point file: no line has the four fields x,y,delay,note\n",
-            qPrintable(QDir::toNativeSeparators(path)));
+        std::fprintf(stderr, "clicker: %s is not a point file: %s\n",
+                     qPrintable(QDir::toNativeSeparators(path)),
+                     qPrintable(whyNotAPointFile(*contents)));
         return 1;
     }
     if (contents->faultyLineCount > 0) {

@@ -28,6 +28,7 @@ private slots:
     void signalsStopAtOnceWithNoClickAfter();
     void badArgumentsAndUnreadableFilesSaySoAndClickNothing_data();
     void badArgumentsAndUnreadableFilesSaySoAndClickNothing();
+    void aFileLargerThanAnyListIsRefused();
     void qtArgumentsReachTheToolkit();
     void helpAndVersionNeedNoDisplay();
     void withoutADisplayTheWindowAndAPlaySaySoAndExitOne_data();
@@ -319,6 +320,30 @@ void TestPlay::badArgumentsAndUnreadableFilesSaySoAndClickNothing_data()
     QTest::newRow("a log of one number a line")
         << QStringList{"--play", "points.txt"} << 1 << "points.txt is not a point file"
         << QByteArray("640\n400\n");
+    QTest::newRow("not text") << QStringList{"--play", "points.txt"} << 1
+                              << "points.txt is not a point file: it is not text"
+                              << good + QByteArray(64, '\0') + ",,,\n";
+    // Quoted as the terminal cannot take it for its own commands.
+    QTest::newRow("control characters")
+        << QStringList{"--play", "points.txt"} << 1 << "line 2 holds no point (\\x1B]0;title\\x07)"
+        << good + "\x1b]0;title\x07\n";
+}
+
+// Sparse, so that it takes no room.
+void TestPlay::aFileLargerThanAnyListIsRefused()
+{
+    const QString file = pointFile("100,100,10,a\n");
+    QVERIFY(QFile::resize(file, qint64(3) << 30));
+    QProcess program;
+    startPlay(program, {"--play", file});
+    QVERIFY(program.waitForFinished(30000));
+    QFile::remove(file);
+    QCOMPARE(program.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(errors.contains("cannot read") && errors.contains("larger than 512 MB"),
+             qPrintable(errors));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QCOMPARE(observed->count(), 0);
 }
 
 void TestPlay::badArgumentsAndUnreadableFilesSaySoAndClickNothing()

@@ -152,6 +152,14 @@ Hotkeys not available: </translation>
             <numerusform>… and %n more lines</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 不是点文件：它不是文本，含有空字符或不成字符的字节。</source>
+        <translation>%1 is not a point file: it is not text, but holds NUL characters or bytes that are no characters.</translation>
+    </message>
+    <message>
+        <source>%1 不是点文件：它的 %2 行中有 %3 行不是点。</source>
+        <translation>%1 is not a point file: %3 of its %2 lines hold no point.</translation>
+    </message>
 </context>
 <context>
     <name>KeyBindings</name>

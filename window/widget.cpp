@@ -175,7 +175,7 @@ bool Widget::importPoints(const QString &path)
         return false;
     }
     if (!contents->isPointFile()) {
-        QMessageBox::warning(this, tr("导入失败"), notAPointFileText(path));
+        QMessageBox::warning(this, tr("导入失败"), notAPointFileText(path, *contents));
         return false;
     }
     listEditor->append(PointTable::fromFile(*contents), tr("导入"));
