@@ -34,6 +34,7 @@ private slots:
     void withoutADisplayTheWindowAndAPlaySaySoAndExitOne_data();
     void withoutADisplayTheWindowAndAPlaySaySoAndExitOne();
     void fileOpensTheWindowWithItsPoints();
+    void sigtermUnderTheImportReportEndsTheProgramWithItsList();
     void clickLinesOnlyWhenTheLoggingRulesAskForThem_data();
     void clickLinesOnlyWhenTheLoggingRulesAskForThem();
 
@@ -440,6 +441,19 @@ void TestPlay::fileOpensTheWindowWithItsPoints()
     // Closing the window saves its list: the imported points.
     QVERIFY(program.terminate());
     QCOMPARE(program.exitFile(), points);
+}
+
+// A logout while the report of the file's faulty line waits for its OK.
+void TestPlay::sigtermUnderTheImportReportEndsTheProgramWithItsList()
+{
+    ProgramDriver program(*server);
+    QFile file(QDir(workDir->path()).filePath("list.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("600,300,200,first\n1,2,x,a\n") > 0);
+    file.close();
+    QVERIFY(program.start({}, {file.fileName()}));
+    QTRY_VERIFY_WITH_TIMEOUT(program.windowShown("导入"), 20000);
+    QVERIFY(program.terminate());
+    QCOMPARE(program.exitFile(), QByteArray("600,300,200,first\n1,2,0,a\n"));
 }
 
 void TestPlay::clickLinesOnlyWhenTheLoggingRulesAskForThem_data()
