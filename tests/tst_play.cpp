@@ -50,10 +50,12 @@ private:
 
 namespace {
 
-// The counts of the line a play ends with: "12 clicks, 3 rounds, 0.031 s".
+// The counts of the line a play ends with, its only output: "12 clicks, 3 rounds, 0.031 s" and
+// the line's end.
 QRegularExpressionMatch summary(const QByteArray &output)
 {
-    return QRegularExpression("^(\\d+) clicks?, (\\d+) rounds?, (\\d+\\.\\d{3}) s")
+    return QRegularExpression(
+               "^(\\d+) clicks?, (\\d+) rounds?, (\\d+\\.\\d{3}) s(, seed \\d+)?\\n$")
         .match(QString::fromUtf8(output));
 }
 
