@@ -150,7 +150,9 @@ int play(const QString &path, const RunOptions &options)
     if (refused)
         return 1;
     std::lock_guard lock(mutex);
+    if (!summary.inputLost.empty())
+        std::fprintf(stderr, "clicker: the clicks stopped: %s\n", summary.inputLost.c_str());
     std::printf("%s\n", qPrintable(playSummary(summary, options.varies())));
     std::fflush(stdout);
-    return 0;
+    return summary.inputLost.empty() ? 0 : 1;
 }

@@ -193,6 +193,10 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
                 mouse.clickAt(pixel->x(), pixel->y());
             else
                 whole = clickWith(options, pixel, lock, runGeneration);
+            if (std::string lost = mouse.inputLost(); !lost.empty()) {
+                summary.inputLost = std::move(lost);
+                return ended(); // the click went nowhere, as would every one after it
+            }
             clicked = true;
             ++summary.clicks;
             ++clicks;

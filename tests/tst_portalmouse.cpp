@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fakeportalbus.h"
 #include "platform/wayland/portalmouse.h"
+#include "run/clickrunner.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -95,6 +96,7 @@ private slots:
     void clicksAreMadeInOrderWhereThePortalOvertakes();
     void anUnansweredMotionIsNotPressedOn();
     void withoutATokenConsentIsAskedOncePerSession();
+    void aSessionTheDesktopEndsEndsTheRun();
 };
 
 void TestPortalMouse::sessionIsAskedForInTheDocumentedOrder_data()
@@ -223,7 +225,10 @@ void TestPortalMouse::refusalIsReported()
     QVERIFY(!why.isEmpty());
     QVERIFY(!portal.mouse->prepared());
     portal.mouse->clickAt(10, 10); // nothing to click with: no call
-    QCOMPARE(portal.methods(), session);
+    // The session the desktop made is closed, not left open behind the refusal.
+    QCOMPARE(portal.methods(), session + QStringList{"Close"});
+    QCOMPARE(portal.calls().last()["interface"].toString(),
+             QString("org.freedesktop.portal.Session"));
     QVERIFY(!QFile::exists(portal.bus.dir.filePath("state/clicker/token")));
 }
 
@@ -304,6 +309,48 @@ void TestPortalMouse::withoutATokenConsentIsAskedOncePerSession()
     portal.mouse->clickAt(6, 6);
     QCOMPARE(pointerCalls(portal).mid(3),
              (QStringList{"motion 41 6 6", "button 272 1", "button 272 0"}));
+}
+
+// The user stops the sharing from the desktop's indicator while a run goes.
+void TestPortalMouse::aSessionTheDesktopEndsEndsTheRun()
+{
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors, &error), qPrintable(error));
+    bool granted = false;
+    QString why;
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+    QVERIFY(portal.mouse->inputLost().empty());
+
+    PointList list;
+    list.append(ClickPoint{});
+    ClickRunner runner(list, *portal.mouse);
+    runner.setDesktopLayout(*portal.mouse->desktopLayout());
+    std::mutex mutex;
+    std::optional<RunSummary> ended;
+    RunOptions options;
+    runner.start(options, [&](const RunSummary &summary) {
+        std::lock_guard lock(mutex);
+        ended = summary;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(pointerCalls(portal).size() >= 6, 20000);
+    QVERIFY(portal.bus.control("CloseSessions"));
+    QTRY_COMPARE_WITH_TIMEOUT(runner.activeRuns(), 0, 20000);
+    {
+        std::lock_guard lock(mutex);
+        QVERIFY(ended);
+        QCOMPARE(ended->inputLost, portal.mouse->inputLost());
+        QVERIFY(!ended->inputLost.empty());
+        QVERIFY(ended->clicks > 0);
+    }
+    // Nothing more goes to the portal.
+    const int sent = pointerCalls(portal).size();
+    QTest::qWait(300);
+    QCOMPARE(pointerCalls(portal).size(), sent);
+
+    // Allowed again, the mouse clicks again.
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+    QVERIFY(portal.mouse->inputLost().empty());
 }
 
 QTEST_GUILESS_MAIN(TestPortalMouse)

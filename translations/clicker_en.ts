@@ -373,6 +373,10 @@ Hotkeys not available: </translation>
         <source>远程控制会话中没有显示器</source>
         <translation>the remote control session has no screen</translation>
     </message>
+    <message>
+        <source>桌面结束了远程控制会话</source>
+        <translation>the desktop ended the remote control session</translation>
+    </message>
 </context>
 <context>
     <name>PortalShortcuts</name>
@@ -565,6 +569,10 @@ Hotkeys not available: </translation>
     <message>
         <source>未获得点击权限：%1。再按“启动”可重新请求。</source>
         <translation>No permission to click: %1. Press Start to ask again.</translation>
+    </message>
+    <message>
+        <source>点击已停止：%1。再按“启动”可重新请求。</source>
+        <translation>Clicking stopped: %1. Press Start to ask again.</translation>
     </message>
 </context>
 <context>

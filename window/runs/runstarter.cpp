@@ -5,6 +5,7 @@
 #include "platform/mouse.h"
 #include "session/clicksession.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 
@@ -65,8 +66,22 @@ void RunStarter::beginRuns(const QList<RunOptions> &runs)
     }
     // A compositor's outputs can change without the toolkit noticing: take them as they are.
     session.refreshDesktop();
+    // Told on the run's thread; shown on this one, if the window is still there.
+    QPointer<RunStarter> self(this);
+    const auto ended = [self](const RunSummary &summary) {
+        if (summary.inputLost.empty())
+            return;
+        const QString why = QString::fromStdString(summary.inputLost);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, why] {
+                if (self)
+                    self->show(tr("点击已停止：%1。再按“启动”可重新请求。").arg(why));
+            },
+            Qt::QueuedConnection);
+    };
     for (const RunOptions &options : runs)
-        session.runner().start(options);
+        session.runner().start(options, ended);
     emit runsBegun();
 }
 
