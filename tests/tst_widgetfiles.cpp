@@ -464,6 +464,14 @@ void TestWidgetFiles::cellsThatOnlyReadAsZeroAreMarked()
 
     cells->item(1, column)->setText("5");
     QCOMPARE(marks(1), std::make_pair(false, QString()));
+
+    // Below the last row, where the pointer may rest, there is no cell and nothing to tell.
+    const int lastRow = cells->rowCount() - 1;
+    const QPoint below(4, cells->visualRect(cells->model()->index(lastRow, 0)).bottom() + 8);
+    QVERIFY(cells->viewport()->rect().contains(below));
+    QHelpEvent help(QEvent::ToolTip, below, cells->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(cells->viewport(), &help);
+    QVERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestWidgetFiles)

@@ -16,7 +16,9 @@ constexpr int delayColumn = 2;
 // Whether the cell holds x, y or the delay in a text that is no number and so reads as 0.
 bool readsAsZeroWithoutNumber(const QModelIndex &index)
 {
-    return index.column() <= delayColumn && !wholeNumber(index.data(Qt::DisplayRole).toString());
+    // The table asks for a tooltip below its last row too, with no cell there.
+    return index.isValid() && index.column() <= delayColumn &&
+           !wholeNumber(index.data(Qt::DisplayRole).toString());
 }
 
 } // namespace
