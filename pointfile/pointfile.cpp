@@ -154,11 +154,14 @@ void writePoints(QTextStream &out, const QVector<ClickPoint> &points)
 {
     for (const ClickPoint &point : points) {
         out << point.x << ',' << point.y << ',' << point.ms << ',';
-        // A pasted note may hold line breaks, which would end the point's line early.
-        if (point.note.contains(QLatin1Char('\n')) || point.note.contains(QLatin1Char('\r')))
+        // A pasted note may hold line breaks, which would end the point's line early, and NUL
+        // characters, which would make the file binary.
+        if (point.note.contains(QLatin1Char('\n')) || point.note.contains(QLatin1Char('\r')) ||
+            point.note.contains(QChar(0)))
             out << QString(point.note)
                        .replace(QLatin1Char('\n'), QLatin1Char(' '))
-                       .replace(QLatin1Char('\r'), QLatin1Char(' '));
+                       .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                       .replace(QChar(0), QLatin1Char(' '));
         else
             out << point.note;
         out << '\n';

@@ -12,7 +12,7 @@
 class QTextStream;
 
 // A point file is plain text, one point a line: x,y,ms,note, each line ending in a line feed,
-// with no header. A line feed or carriage return in a note is written as a space. The absolute
+// with no header. A line feed, carriage return or NUL in a note is written as a space. The absolute
 // coordinates are not stored; reading scales them again.
 namespace PointFile {
 

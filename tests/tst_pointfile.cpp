@@ -92,7 +92,7 @@ class TestPointFile : public QObject
 
 private slots:
     void writesLinesExactly();
-    void writesLineBreaksInNotesAsSpaces();
+    void writesLineBreaksAndNulsInNotesAsSpaces();
     void read_data();
     void read();
     void linesThatHoldNoPoint_data();
@@ -134,13 +134,14 @@ void TestPointFile::writesLinesExactly()
 }
 
 // A note pasted from several lines stays on its point's line.
-void TestPointFile::writesLineBreaksInNotesAsSpaces()
+void TestPointFile::writesLineBreaksAndNulsInNotesAsSpaces()
 {
     const QString path = dir.filePath("line-breaks.txt");
     QString error;
-    QVERIFY(
-        PointFile::write(path, {point(1, 2, 3, "a\nb\r\nc\rd"), point(4, 5, 6, "next")}, &error));
-    QCOMPARE(contents(path), QByteArray("1,2,3,a b  c d\n4,5,6,next\n"));
+    QVERIFY(PointFile::write(
+        path, {point(1, 2, 3, "a\nb\r\nc\rd"), point(4, 5, 6, QString("nul") + QChar(0) + "byte")},
+        &error));
+    QCOMPARE(contents(path), QByteArray("1,2,3,a b  c d\n4,5,6,nul byte\n"));
 }
 
 using Fields = QList<QStringList>; // x, y, ms, note of each point
