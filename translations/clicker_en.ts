@@ -273,6 +273,10 @@ Hotkeys not available: </translation>
         <source>无法把上次的列表复制到 %1：%2。为保留它，列表没有保存到 %3。</source>
         <translation>Cannot copy the previous list to %1: %2. To keep that list, this one was not saved to %3. </translation>
     </message>
+    <message>
+        <source>无法锁定 %1：%2。另一个窗口可能也在那里保存列表，所以列表没有保存。</source>
+        <translation>Cannot lock %1: %2. Another window may keep its list there too, so the list was not saved. </translation>
+    </message>
 </context>
 <context>
     <name>ListEditor</name>

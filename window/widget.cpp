@@ -91,6 +91,7 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     runDisplay = new RunDisplay(session.runner(), list, ui->label_runStatus, table, cells, this);
     autosave = new ListAutosave(exitFile, list, this);
     setWindowTitle(title());
+    connect(autosave, &ListAutosave::pathChanged, this, [this] { setWindowTitle(title()); });
     connect(pointTable, &PointTable::changed, autosave, &ListAutosave::schedule);
     connect(pointTable, &PointTable::changed, runDisplay, &RunDisplay::refresh);
     connect(autosave, &ListAutosave::failureChanged, this, &Widget::showSaveFailure);

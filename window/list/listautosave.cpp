@@ -24,7 +24,12 @@ ListAutosave::ListAutosave(const QString &usualPath, const PointList &points, QO
 {
     timer.setSingleShot(true);
     timer.setInterval(delay);
-    connect(&timer, &QTimer::timeout, this, [this] { saver->save(this->points.points()); });
+    connect(&timer, &QTimer::timeout, this, [this] {
+        if (holdsTheFile())
+            saver->save(this->points.points());
+        else
+            report(unclaimed(), false);
+    });
     saver = std::make_unique<BackgroundSaver>(
         [this](const QVector<ClickPoint> &list) { return write(list); },
         [this](const SaveOutcome &outcome) {
@@ -56,9 +61,31 @@ void ListAutosave::schedule()
 bool ListAutosave::saveNow()
 {
     timer.stop();
-    const SaveOutcome outcome = saver->saveAndWait(points.points());
+    const SaveOutcome outcome = holdsTheFile() ? saver->saveAndWait(points.points()) : unclaimed();
     report(outcome, true);
     return outcome.saved;
+}
+
+bool ListAutosave::holdsTheFile()
+{
+    if (claim.claimed())
+        return true;
+    // Claimed here, before any write is handed to the writing thread, and never changed after.
+    if (!claim.claim())
+        return false;
+    emit pathChanged();
+    return true;
+}
+
+SaveOutcome ListAutosave::unclaimed() const
+{
+    SaveOutcome outcome;
+    outcome.notice = tr("无法锁定 %1：%2。另一个窗口可能也在那里保存列表，所以列表没有保存。")
+                         .arg(shown(path()), claim.whyUnclaimed());
+    outcome.logLine = QStringLiteral("Could not save the point list to %1, as no lock could be "
+                                     "made on it: %2")
+                          .arg(path(), claim.whyUnclaimed());
+    return outcome;
 }
 
 SaveOutcome ListAutosave::write(const QVector<ClickPoint> &list)
