@@ -2,9 +2,11 @@
 #include "fakeportalbus.h"
 #include "platform/wayland/portalmouse.h"
 #include "run/clickrunner.h"
+#include "window/widget.h"
 
 #include <QJsonArray>
 #include <QtTest>
+#include <QtWidgets>
 
 namespace {
 
@@ -97,6 +99,7 @@ private slots:
     void anUnansweredMotionIsNotPressedOn();
     void withoutATokenConsentIsAskedOncePerSession();
     void aSessionTheDesktopEndsEndsTheRun();
+    void theWindowSaysWhyTheRunEnded();
 };
 
 void TestPortalMouse::sessionIsAskedForInTheDocumentedOrder_data()
@@ -353,5 +356,33 @@ void TestPortalMouse::aSessionTheDesktopEndsEndsTheRun()
     QVERIFY(portal.mouse->inputLost().empty());
 }
 
-QTEST_GUILESS_MAIN(TestPortalMouse)
+// Start pressed in the window, and the sharing stopped from the desktop.
+void TestPortalMouse::theWindowSaysWhyTheRunEnded()
+{
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors, &error), qPrintable(error));
+    QTemporaryDir workDir; // for the window's exit file
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir.path()));
+    {
+        Widget window(*portal.mouse);
+        window.show();
+        window.appendPoints(
+            {ClickPoint::fromTexts("100", "100", "10", "a", QRect(0, 0, 1920, 1080))}, "add");
+        QTest::mouseClick(window.findChild<QPushButton *>("pushButton_6"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pointerCalls(portal).size() >= 6, 20000);
+        QVERIFY(portal.bus.control("CloseSessions"));
+        QLabel *status = window.findChild<QLabel *>("label_status");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            status->isVisible() && status->text().contains("桌面结束了远程控制会话"), 20000);
+        QCOMPARE(window.findChild<QLabel *>("label_runStatus")->text().left(3), QString("已停止"));
+        const int sent = pointerCalls(portal).size();
+        QTest::qWait(300);
+        QCOMPARE(pointerCalls(portal).size(), sent);
+    }
+    QDir::setCurrent(previousDir);
+}
+
+QTEST_MAIN(TestPortalMouse)
 #include "tst_portalmouse.moc"
