@@ -376,7 +376,8 @@ void TestPortalMouse::theWindowSaysWhyTheRunEnded()
         QLabel *status = window.findChild<QLabel *>("label_status");
         QTRY_VERIFY_WITH_TIMEOUT(
             status->isVisible() && status->text().contains("桌面结束了远程控制会话"), 20000);
-        QCOMPARE(window.findChild<QLabel *>("label_runStatus")->text().left(3), QString("已停止"));
+        QTRY_COMPARE(window.findChild<QLabel *>("label_runStatus")->text().left(3),
+                     QString("已停止"));
         const int sent = pointerCalls(portal).size();
         QTest::qWait(300);
         QCOMPARE(pointerCalls(portal).size(), sent);
