@@ -230,7 +230,16 @@ QString commandLineHelp()
     const Options options;
     QCommandLineParser parser;
     setUp(parser, options);
-    return parser.helpText();
+    // The toolkit's usage line names the program by the path it was started from, on Windows the
+    // whole path of clicker.exe: the user types `clicker`.
+    QString help = parser.helpText();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) {
+        const int at = help.indexOf(arguments.constFirst());
+        if (at >= 0)
+            help.replace(at, arguments.constFirst().size(), QStringLiteral("clicker"));
+    }
+    return help;
 }
 
 bool asksToPlay(const QStringList &arguments)

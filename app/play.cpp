@@ -111,13 +111,13 @@ int play(const QString &path, const RunOptions &options)
     {
         ClickSession session(*mouse);
         session.list().append(points);
-        ClickRunner &runner = session.runner();
-        playing = &runner;
+        RunControl &control = session.control();
+        playing = &session.runner();
         quitOnTerminationSignals(stopPlaying);
         // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered;
         // so does `clicker --toggle`, as a play's run always goes.
-        const auto stop = [&runner] {
-            runner.stop();
+        const auto stop = [&control] {
+            control.stopAll();
             QCoreApplication::quit();
         };
         const RunningRequests requests(
@@ -125,26 +125,23 @@ int play(const QString &path, const RunOptions &options)
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.
-        mouse->prepare([&](bool granted, const std::string &why) {
-            if (!granted) {
-                std::fprintf(stderr, "clicker: cannot click: %s\n", why.c_str());
-                refused = true;
-                QMetaObject::invokeMethod(
-                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-                return;
+        QObject::connect(&control, &RunControl::permissionRefused, [&](const QString &why) {
+            std::fprintf(stderr, "clicker: cannot click: %s\n", qPrintable(why));
+            refused = true;
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        });
+        control.start(options, [&](const RunSummary &ended) {
+            {
+                std::lock_guard lock(mutex);
+                summary = ended;
             }
-            runner.start(options, [&](const RunSummary &ended) {
-                {
-                    std::lock_guard lock(mutex);
-                    summary = ended;
-                }
-                QMetaObject::invokeMethod(
-                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-            });
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
         });
         QCoreApplication::exec();
         // A signal ended the event loop; this wakes a run that is waiting.
-        runner.stop();
+        control.stopAll();
         playing = nullptr;
     } // the run has ended and told its summary
     if (refused)

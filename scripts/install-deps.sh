@@ -19,7 +19,7 @@ packages=(
     fonts-noto-cjk locales
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64 librsvg2-bin icoutils zip zstd
-    wine64 xserver-xephyr
+    wine64 fonts-wine xserver-xephyr msitools wixl
     clang-format
     "$@"
 )

@@ -252,6 +252,9 @@ void TestCommandLine::looksBeforeTheApplicationExists()
 void TestCommandLine::helpNamesEveryOption()
 {
     const QString help = commandLineHelp();
+    // Named as the user types it, not by the path it was started from.
+    QVERIFY2(help.contains(QRegularExpression("^\\S+ clicker \\[")), qPrintable(help));
+    QVERIFY2(!help.contains(QCoreApplication::applicationFilePath()), qPrintable(help));
     for (const char *option :
          {"--play", "--stop", "--capture", "--toggle", "--rounds <N>", "--duration <DURATION>",
           "--button <BUTTON>", "--double", "--hold <MS>", "--jitter-ms <J>", "--jitter-px <R>",

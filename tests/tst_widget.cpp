@@ -50,7 +50,12 @@ struct Rig
     RecordingMouse mouse;
     std::unique_ptr<Widget> window = std::make_unique<Widget>(mouse);
 
-    Rig() { window->show(); }
+    Rig()
+    {
+        // Away from the points: a run keeps its clicks off the program's own windows.
+        window->move(2000, 2000);
+        window->show();
+    }
 
     // Tears the window down as the program's end does; the mouse stays to be looked at.
     void closeWindow() { window.reset(); }

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
-    <name>ActivityState</name>
+    <name>ActivityRefusals</name>
     <message>
         <source>正在取点，不能启动：请先按 Esc 结束取点。</source>
         <translation>Picking spots, cannot start: end picking with Esc first.</translation>
@@ -38,6 +38,10 @@
     <message>
         <source>（%1）</source>
         <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>已在点击：在指针处再启动只会在同一处重复点击，请先停止%1。</source>
+        <translation>A run is clicking: another run at the pointer would only click the same spot again. Stop first%1.</translation>
     </message>
 </context>
 <context>
@@ -314,6 +318,21 @@ Hotkeys not available: </translation>
     </message>
 </context>
 <context>
+    <name>PermissionNotice</name>
+    <message>
+        <source>正在请求点击权限，请在系统弹出的对话框中允许……</source>
+        <translation>Asking for permission to click: allow it in the dialog the system shows…</translation>
+    </message>
+    <message>
+        <source>未获得点击权限：%1。再按“启动”可重新请求。</source>
+        <translation>No permission to click: %1. Press Start to ask again.</translation>
+    </message>
+    <message>
+        <source>点击已停止：%1。再按“启动”可重新请求。</source>
+        <translation>Clicking stopped: %1. Press Start to ask again.</translation>
+    </message>
+</context>
+<context>
     <name>PickOverlay</name>
     <message>
         <source>取点</source>
@@ -440,6 +459,10 @@ Hotkeys not available: </translation>
         <source>已停止 · %1</source>
         <translation>Stopped · %1</translation>
     </message>
+    <message>
+        <source> · %1 次落在本程序窗口上，未点击</source>
+        <translation> · %1 not clicked: on this program&apos;s window</translation>
+    </message>
 </context>
 <context>
     <name>RunOptionsPanel</name>
@@ -562,21 +585,6 @@ Hotkeys not available: </translation>
     <message>
         <source>鼠标所在处</source>
         <translation>The pointer</translation>
-    </message>
-</context>
-<context>
-    <name>RunStarter</name>
-    <message>
-        <source>正在请求点击权限，请在系统弹出的对话框中允许……</source>
-        <translation>Asking for permission to click: allow it in the dialog the system shows…</translation>
-    </message>
-    <message>
-        <source>未获得点击权限：%1。再按“启动”可重新请求。</source>
-        <translation>No permission to click: %1. Press Start to ask again.</translation>
-    </message>
-    <message>
-        <source>点击已停止：%1。再按“启动”可重新请求。</source>
-        <translation>Clicking stopped: %1. Press Start to ask again.</translation>
     </message>
 </context>
 <context>

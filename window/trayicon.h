@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "window/runs/activity.h"
+#include "session/runcontrol.h"
 
 #include <QObject>
 

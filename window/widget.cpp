@@ -19,10 +19,11 @@
 #include "window/list/pointtable.h"
 #include "window/pick/positionreadout.h"
 #include "window/runs/activity.h"
+#include "window/runs/ownwindows.h"
+#include "window/runs/permissionnotice.h"
 #include "window/runs/remainingtext.h"
 #include "window/runs/rundisplay.h"
 #include "window/runs/runoptionspanel.h"
-#include "window/runs/runstarter.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -66,7 +67,7 @@ Widget::Widget(std::unique_ptr<ClickSession> &&ownSession, QWidget *parent)
 Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession, QWidget *parent)
     : QWidget(parent), ownSession(std::move(ownSession)), session(session),
       ui(std::make_unique<Ui::Widget>()),
-      activity(std::make_unique<ActivityState>(session.runner())),
+      refusals(std::make_unique<ActivityRefusals>(session.control())),
       positionOnlyOverWindow(toolkitOnWayland())
 {
     ui->setupUi(this);
@@ -104,11 +105,14 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     status->setObjectName(QStringLiteral("label_status"));
     status->setWordWrap(true);
     ui->gridLayout_2->addWidget(status, ui->gridLayout_2->rowCount(), 0, 1, 2);
-    starter = new RunStarter(session, *activity, status, this);
+    permission = new PermissionNotice(session.control(), session.mouse(), status, this);
+    ownWindows = new OwnWindows(session, this);
     remainingTimer = new QTimer(this);
     remainingTimer->setInterval(250);
     connect(remainingTimer, &QTimer::timeout, this, &Widget::showRemaining);
-    connect(starter, &RunStarter::runsBegun, this, [this] {
+    connect(&session.control(), &RunControl::runsBegun, this, [this] {
+        ownWindows->publish(); // the monitors were read again
+        runDisplay->refresh();
         showRemaining();
         showTrayState();
     });
@@ -135,7 +139,9 @@ Widget::~Widget()
     // teardown hides the table, which would commit an editor again.
     commitOpenEdit();
     ui->tableWidget_Note->disconnect(this);
-    session.runner().stop();
+    session.control().disconnect(this);
+    session.control().stopAll();
+    delete ownWindows; // while the session is there to be told
     // The session may outlive the window, whose run display listens to the runner.
     session.runner().setProgressListener({});
     stopRecording(); // what was recorded so far is kept
@@ -203,7 +209,7 @@ void Widget::setClickRecorder(ClickRecorderFactory factory)
 void Widget::hotkeyPressed(Hotkey key)
 {
     if (key == Hotkey::StartStop) {
-        const Activity now = activity->current();
+        const Activity now = session.control().current();
         if (now == Activity::Running || now == Activity::AskingPermission)
             on_pushButton_7_clicked();
         else
@@ -233,7 +239,7 @@ void Widget::hotkeyPressed(Hotkey key)
 void Widget::showHotkeys(const QList<HotkeyAvailability> &hotkeys)
 {
     hotkeysShown = hotkeys;
-    activity->nameKeys(hotkeys);
+    refusals->nameKeys(hotkeys);
     if (recorder->isRecording())
         showRecordingState();
     HotkeyHints::show({ui->pushButton_6, ui->pushButton_7, ui->pushButton_4, ui->pushButton_record},
@@ -316,20 +322,18 @@ void Widget::on_pushButton_5_clicked()
 
 void Widget::on_pushButton_6_clicked()
 {
-    if (const QString refusal = activity->refusal(ActivityState::Request::Start);
-        !refusal.isEmpty()) {
-        tell(refusal);
+    if (const RunControl::Refusal refusal = session.control().start(runOptions());
+        refusal != RunControl::Refusal::None) {
+        tell(refusals->startRefusal(refusal));
         return;
     }
-    starter->start(runOptions());
     runDisplay->refresh();
     showTrayState();
 }
 
 void Widget::on_pushButton_7_clicked()
 {
-    starter->cancel();
-    session.runner().stop();
+    session.control().stopAll();
     stopRecording();
     runDisplay->refresh();
     showRemaining();
@@ -381,14 +385,14 @@ void Widget::pick(PickOverlay::Picks picks)
 {
     if (pickOverlay)
         return;
-    if (const QString refusal = activity->refusal(ActivityState::Request::Pick);
+    if (const QString refusal = refusals->refusal(ActivityRefusals::Request::Pick);
         !refusal.isEmpty()) {
         tell(refusal);
         return;
     }
     tell(QString());
     pickOverlay = new PickOverlay(picks, this);
-    activity->begin(Activity::Picking);
+    session.control().begin(Activity::Picking);
     connect(pickOverlay, &PickOverlay::hovered, readOut, &PositionReadOut::show);
     connect(pickOverlay, &PickOverlay::picked, this, [this](QPoint position) {
         ui->lineEdit_addX->setText(QString::number(position.x()));
@@ -399,7 +403,7 @@ void Widget::pick(PickOverlay::Picks picks)
     connect(pickOverlay, &PickOverlay::finished, this, [this] {
         pickOverlay->deleteLater();
         pickOverlay = nullptr;
-        activity->end(Activity::Picking);
+        session.control().end(Activity::Picking);
         activateWindow();
         readOut->resume();
     });
@@ -409,7 +413,7 @@ void Widget::pick(PickOverlay::Picks picks)
 
 void Widget::startRecording()
 {
-    if (const QString refusal = activity->refusal(ActivityState::Request::Record);
+    if (const QString refusal = refusals->refusal(ActivityRefusals::Request::Record);
         !refusal.isEmpty()) {
         tell(refusal);
         return;
@@ -424,7 +428,7 @@ void Widget::startRecording()
                                      .arg(why, capture));
         return;
     }
-    activity->begin(Activity::Recording);
+    session.control().begin(Activity::Recording);
     showRecordingState();
 }
 
@@ -433,7 +437,7 @@ void Widget::stopRecording()
     if (!recorder->isRecording())
         return;
     const QVector<ClickPoint> points = recorder->stop(ui->lineEdit_addBacks->text(), screenRect);
-    activity->end(Activity::Recording);
+    session.control().end(Activity::Recording);
     if (!points.isEmpty())
         appendPoints(points, tr("录制"));
     showRecordingState();
@@ -462,7 +466,7 @@ void Widget::showTrayState()
     QString progress = ui->label_runStatus->text();
     if (!ui->label_remaining->text().isEmpty())
         progress += QLatin1Char('\n') + ui->label_remaining->text();
-    tray->show(activity->current(), progress);
+    tray->show(session.control().current(), progress);
 }
 
 // What ends the recording: the Stop button, and the Record and Stop keys where they work.

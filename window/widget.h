@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class ActivityState;
+class ActivityRefusals;
 class ClickSession;
 class ListAutosave;
 class ListEditor;
@@ -24,7 +24,8 @@ class PointTable;
 class PositionReadOut;
 class Recorder;
 class RunDisplay;
-class RunStarter;
+class OwnWindows;
+class PermissionNotice;
 class QTableWidgetItem;
 class QTimer;
 class TrayIcon;
@@ -126,8 +127,8 @@ private:
     ClickSession &session;
     std::unique_ptr<Ui::Widget> ui;
     QRect screenRect;
-    QString fileFolder = QStringLiteral("."); // where the next Export or Import dialog opens
-    std::unique_ptr<ActivityState> activity;
+    QString fileFolder = QStringLiteral(".");   // where the next Export or Import dialog opens
+    std::unique_ptr<ActivityRefusals> refusals; // why Start, Record or Pick may not begin
     // Qt on Wayland knows the pointer's position only while it is over the program's own window.
     const bool positionOnlyOverWindow;
     // Children of the window: they go after every member.
@@ -137,7 +138,8 @@ private:
     RunDisplay *runDisplay; // what the runs are doing
     ListAutosave *autosave; // the exit file, kept current
     QTimer *remainingTimer; // refreshes what is left of the run while one goes
-    RunStarter *starter;
+    PermissionNotice *permission;
+    OwnWindows *ownWindows; // where a run's clicks would work the program itself
     Recorder *recorder;
     QPointer<PickOverlay> pickOverlay;    // while the user picks spots
     HotkeyBinder *hotkeyBinder = nullptr; // where the program binds its hotkeys itself

@@ -42,6 +42,10 @@ public:
     // Input goes nowhere, with `why`, once `clicks` buttons have been released: later operations
     // are not recorded.
     void loseInputAfter(int clicks, const std::string &why);
+    // Where the last move went, or where placePointer() put it since.
+    std::optional<Position> pointerPosition() override;
+    // The user moves the pointer there.
+    void placePointer(int x, int y);
 
     QVector<Operation> operations() const;
     // Every completed move, down and up (of the same button) in a row, as one click at the
@@ -58,4 +62,5 @@ private:
     int releasesBeforeLoss = -1; // none: input is never lost
     std::string whyLost;
     bool lost = false;
+    std::optional<Position> pointer;
 };

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+
+class ClickSession;
+
+// Tells the runs where the program's own windows are, as they show, hide, move and resize, and
+// whether the pointer is over one of them: a run's click there would work the program itself.
+class OwnWindows : public QObject
+{
+    Q_OBJECT
+
+public:
+    OwnWindows(ClickSession &session, QObject *parent);
+    // Tells the runs there are none. The session must still be there.
+    ~OwnWindows() override;
+
+    // Tells the runs now.
+    void publish();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ClickSession &session;
+};
