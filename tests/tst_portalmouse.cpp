@@ -338,10 +338,15 @@ void TestPortalMouse::aSessionTheDesktopEndsEndsTheRun()
     });
     QTRY_VERIFY_WITH_TIMEOUT(pointerCalls(portal).size() >= 6, 20000);
     QVERIFY(portal.bus.control("CloseSessions"));
-    QTRY_COMPARE_WITH_TIMEOUT(runner.activeRuns(), 0, 20000);
+    // The run is told of its end after it no longer counts as going.
+    const auto hasEnded = [&] {
+        std::lock_guard lock(mutex);
+        return ended.has_value();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(hasEnded(), 20000);
+    QCOMPARE(runner.activeRuns(), 0);
     {
         std::lock_guard lock(mutex);
-        QVERIFY(ended);
         QCOMPARE(ended->inputLost, portal.mouse->inputLost());
         QVERIFY(!ended->inputLost.empty());
         QVERIFY(ended->clicks > 0);
@@ -369,7 +374,8 @@ void TestPortalMouse::theWindowSaysWhyTheRunEnded()
         Widget window(*portal.mouse);
         window.show();
         window.appendPoints(
-            {ClickPoint::fromTexts("100", "100", "10", "a", QRect(0, 0, 1920, 1080))}, "add");
+            {ClickPoint::fromTexts("1500", "900", "10", "a", QRect(0, 0, 1920, 1080))},
+            "add"); // away from the window, where a run clicks nothing
         QTest::mouseClick(window.findChild<QPushButton *>("pushButton_6"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(pointerCalls(portal).size() >= 6, 20000);
         QVERIFY(portal.bus.control("CloseSessions"));
