@@ -228,8 +228,9 @@ void TestPortalMouse::refusalIsReported()
     QVERIFY(!why.isEmpty());
     QVERIFY(!portal.mouse->prepared());
     portal.mouse->clickAt(10, 10); // nothing to click with: no call
-    // The session the desktop made is closed, not left open behind the refusal.
-    QCOMPARE(portal.methods(), session + QStringList{"Close"});
+    // The session the desktop made is closed, not left open behind the refusal; the close is
+    // sent without waiting for its answer.
+    QTRY_COMPARE(portal.methods(), session + QStringList{"Close"});
     QCOMPARE(portal.calls().last()["interface"].toString(),
              QString("org.freedesktop.portal.Session"));
     QVERIFY(!QFile::exists(portal.bus.dir.filePath("state/clicker/token")));
