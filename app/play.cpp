@@ -27,26 +27,38 @@ void stopPlaying()
         runner->stopFromSignalHandler();
 }
 
+// One line on stderr.
+void tell(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 QString counted(long long count, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
-QString whyNotAPointFile(const PointFile::Contents &contents)
+QString notAPointFile(const QString &path, const PointFile::Contents &contents)
 {
+    const QString shown = QDir::toNativeSeparators(path);
     switch (contents.kind()) {
     case PointFile::Contents::Kind::NotText:
-        return QStringLiteral("it is not text (it holds NUL characters or bytes that are no "
-                              "characters)");
+        return QCoreApplication::translate(
+                   "CommandLine",
+                   "clicker：%1 不是点文件：它不是文本（含有空字符或不成字符的字节）")
+            .arg(shown);
     case PointFile::Contents::Kind::MostlyFaulty:
-        return QStringLiteral("%1 of its %2 lines hold no point")
-            .arg(contents.faultyLineCount)
-            .arg(contents.points.size());
+        return QCoreApplication::translate("CommandLine",
+                                           "clicker：%1 不是点文件：它的 %2 行中有 %3 行不是点")
+            .arg(shown, QString::number(contents.points.size()),
+                 QString::number(contents.faultyLineCount));
     case PointFile::Contents::Kind::NoFullLine:
     case PointFile::Contents::Kind::Points:
         break;
     }
-    return QStringLiteral("no line has the four fields x,y,delay,note");
+    return QCoreApplication::translate("CommandLine",
+                                       "clicker：%1 不是点文件：没有一行含有四个字段 x,y,延时,备注")
+        .arg(shown);
 }
 
 } // namespace
@@ -71,37 +83,35 @@ int play(const QString &path, const RunOptions &options)
     const std::optional<PointFile::Contents> contents =
         PointFile::readContents(path, screen, &error);
     if (!contents) {
-        std::fprintf(stderr, "clicker: cannot read %s: %s\n",
-                     qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
+        tell(QCoreApplication::translate("CommandLine", "clicker：无法读取 %1：%2")
+                 .arg(QDir::toNativeSeparators(path), error));
         return 1;
     }
     // A line that holds no point would click where its zeros are: nothing is played.
     if (!contents->isPointFile()) {
-        std::fprintf(stderr, "clicker: %s is not a point file: %s\n",
-                     qPrintable(QDir::toNativeSeparators(path)),
-                     qPrintable(whyNotAPointFile(*contents)));
+        tell(notAPointFile(path, *contents));
         return 1;
     }
     if (contents->faultyLineCount > 0) {
         const PointFile::Line &first = contents->faultyLines.first();
-        std::fprintf(stderr,
-                     "clicker: cannot play %s: line %lld holds no point (%s): x, y or the delay "
-                     "is not a whole number, or there are fewer than four fields\n",
-                     qPrintable(QDir::toNativeSeparators(path)),
-                     static_cast<long long>(first.number), qPrintable(first.text));
+        tell(QCoreApplication::translate("CommandLine",
+                                         "clicker：无法重放 %1：第 %2 行不是点（%3）：x、y 或延时"
+                                         "不是整数，或者不足四个字段")
+                 .arg(QDir::toNativeSeparators(path), QString::number(first.number), first.text));
         return 1;
     }
     const QVector<ClickPoint> &points = contents->points;
     if (points.isEmpty()) {
-        std::fprintf(stderr, "clicker: %s has no points\n",
-                     qPrintable(QDir::toNativeSeparators(path)));
+        tell(QCoreApplication::translate("CommandLine", "clicker：%1 中没有点")
+                 .arg(QDir::toNativeSeparators(path)));
         std::printf("%s\n", qPrintable(playSummary({}, false)));
         return 0;
     }
     std::string mouseError;
     const std::unique_ptr<Mouse> mouse = createSystemMouse(mouseError);
     if (!mouse) {
-        std::fprintf(stderr, "clicker: cannot send mouse input: %s\n", mouseError.c_str());
+        tell(QCoreApplication::translate("CommandLine", "clicker：无法发送鼠标输入：%1")
+                 .arg(QString::fromStdString(mouseError)));
         return 1;
     }
 
@@ -126,7 +136,7 @@ int play(const QString &path, const RunOptions &options)
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.
         QObject::connect(&control, &RunControl::permissionRefused, [&](const QString &why) {
-            std::fprintf(stderr, "clicker: cannot click: %s\n", qPrintable(why));
+            tell(QCoreApplication::translate("CommandLine", "clicker：无法点击：%1").arg(why));
             refused = true;
             QMetaObject::invokeMethod(
                 qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
@@ -148,7 +158,8 @@ int play(const QString &path, const RunOptions &options)
         return 1;
     std::lock_guard lock(mutex);
     if (!summary.inputLost.empty())
-        std::fprintf(stderr, "clicker: the clicks stopped: %s\n", summary.inputLost.c_str());
+        tell(QCoreApplication::translate("CommandLine", "clicker：点击已停止：%1")
+                 .arg(QString::fromStdString(summary.inputLost)));
     std::printf("%s\n", qPrintable(playSummary(summary, options.varies())));
     std::fflush(stdout);
     return summary.inputLost.empty() ? 0 : 1;

@@ -2,6 +2,7 @@
 #include "clickrunner.h"
 
 #include "platform/mouse.h"
+#include "platform/windowstack.h"
 #include "variation.h"
 
 #include <QDebug>
@@ -129,10 +130,11 @@ void ClickRunner::setDesktopLayout(const DesktopLayout &layout)
     desktop = layout;
 }
 
-void ClickRunner::setOwnWindows(const QVector<QRect> &deviceAreas)
+void ClickRunner::setOwnWindows(const QVector<OwnWindow> &windows, WindowStack *stack)
 {
     std::lock_guard lock(mutex);
-    ownWindows = deviceAreas;
+    ownWindows = windows;
+    windowStack = stack;
 }
 
 RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions &options,
@@ -294,8 +296,14 @@ bool ClickRunner::landsOnOwnWindow(std::optional<QPoint> pixel)
             return pointerOverOwnWindow;
         pixel = QPoint(pointer->x, pointer->y);
     }
-    return std::any_of(ownWindows.cbegin(), ownWindows.cend(),
-                       [&](const QRect &area) { return area.contains(*pixel); });
+    std::vector<std::uint64_t> under;
+    for (const OwnWindow &window : ownWindows) {
+        if (window.area.contains(*pixel))
+            under.push_back(window.id);
+    }
+    if (under.empty())
+        return false;
+    return !windowStack || windowStack->showsAt(under, pixel->x(), pixel->y());
 }
 
 bool ClickRunner::clickWith(const RunOptions &options, std::optional<QPoint> pixel, Lock &lock,

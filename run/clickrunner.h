@@ -19,6 +19,7 @@
 #include <vector>
 
 class Mouse;
+class WindowStack;
 class RandomSource;
 
 // Replays a point list through a mouse. Each run walks the list: it moves to a point, clicks
@@ -56,10 +57,16 @@ public:
     // Runs started and not yet finished.
     int activeRuns() const;
 
-    // Where the program's own windows are, in device pixels. A run's click there would work the
-    // program itself (a click on Start would start another run), so it is not made: the run
-    // goes on as if it had clicked, and counts it as kept off.
-    void setOwnWindows(const QVector<QRect> &deviceAreas);
+    // The program's own windows: a run's click on one would work the program itself (a click on
+    // Start would start another run), so it is not made where one of them shows; the run goes on
+    // as if it had clicked, and counts it as kept off. `stack` tells where another program's
+    // window covers them; without one, their areas count wherever they are.
+    struct OwnWindow
+    {
+        QRect area;       // in device pixels
+        std::uint64_t id; // the system's handle of the top-level window
+    };
+    void setOwnWindows(const QVector<OwnWindow> &windows, WindowStack *stack);
     // Whether the pointer is over one of them, for a mouse that cannot tell where the pointer is:
     // a run at the pointer keeps its clicks off while it is.
     void setPointerOverOwnWindow(bool over) { pointerOverOwnWindow = over; }
@@ -128,7 +135,8 @@ private:
     // A run holding a button down waits without the lock; no other run clicks meanwhile.
     bool buttonHeld = false;
     std::atomic<int> runs{0}; // changed under the lock, read without it
-    QVector<QRect> ownWindows;
+    QVector<OwnWindow> ownWindows;
+    WindowStack *windowStack = nullptr;
     std::atomic<bool> pointerOverOwnWindow{false};
     struct UnendedRun
     {

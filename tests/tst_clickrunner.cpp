@@ -926,7 +926,7 @@ void TestClickRunner::clicksOnTheProgramsOwnWindowsAreKeptOff()
     RecordingMouse &recording = blind ? blindMouse.recording : seeingMouse;
     Mouse &mouse = blind ? static_cast<Mouse &>(blindMouse) : seeingMouse;
     ClickRunner runner(points, mouse);
-    runner.setOwnWindows({QRect(0, 0, 200, 100), QRect(400, 0, 100, 100)});
+    runner.setOwnWindows({{QRect(0, 0, 200, 100), 1}, {QRect(400, 0, 100, 100), 2}}, nullptr);
     RunOptions options;
     options.rounds = 3;
     if (atPointer) {

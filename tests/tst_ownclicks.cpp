@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "observedclicks.h"
 #include "platform/mouse.h"
+#include "platform/windowstack.h"
 #include "window/widget.h"
 #include "xvfbserver.h"
 
@@ -52,6 +53,7 @@ void TestOwnClicks::init()
     mouse = createSystemMouse(error);
     QVERIFY2(mouse, error.c_str());
     window = std::make_unique<Widget>(*mouse);
+    window->setWindowStack(openWindowStack());
     window->move(100, 100);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -81,9 +83,12 @@ void TestOwnClicks::aRunNeverPressesTheWindowsOwnButtons_data()
 {
     QTest::addColumn<bool>("atPointer");
     QTest::addColumn<QString>("pointOn"); // the button a listed point lies on
-    QTest::newRow("at the pointer, Start pressed with the mouse") << true << QString();
-    QTest::newRow("a listed point on Start") << false << "pushButton_6";
-    QTest::newRow("a listed point on Clear") << false << "pushButton_5";
+    QTest::addColumn<bool>("covered");    // by another program's window, which takes the clicks
+    QTest::newRow("at the pointer, Start pressed with the mouse") << true << QString() << false;
+    QTest::newRow("a listed point on Start") << false << "pushButton_6" << false;
+    QTest::newRow("a listed point on Clear") << false << "pushButton_5" << false;
+    QTest::newRow("a listed point on Clear, under another program's window")
+        << false << "pushButton_5" << true;
 }
 
 // On Start, each click would start another run, whose clicks start more: thousands of runs in
@@ -93,6 +98,15 @@ void TestOwnClicks::aRunNeverPressesTheWindowsOwnButtons()
 {
     QFETCH(bool, atPointer);
     QFETCH(QString, pointOn);
+    QFETCH(bool, covered);
+    QProcess cover;
+    if (covered) {
+        const QPoint clear = centreOf("pushButton_5");
+        cover.setProcessEnvironment(server->environment());
+        cover.start("xev", {"-geometry",
+                            QStringLiteral("30x20+%1+%2").arg(clear.x() - 15).arg(clear.y() - 10)});
+        QVERIFY(server->xdotool({"search", "--sync", "--onlyvisible", "--name", "Event Tester"}));
+    }
     ObservedClicks observed;
     QString error;
     QVERIFY2(observed.start(*server, &error), qPrintable(error));
@@ -110,13 +124,17 @@ void TestOwnClicks::aRunNeverPressesTheWindowsOwnButtons()
     const int threadsBefore = threads();
 
     QVERIFY(pressWithTheMouse(centreOf("pushButton_6")));
-    QTRY_COMPARE(observed.count(), 1); // the user's own press on Start
-    QTest::qWait(1000);                // some thirty of the run's clicks
-    QCOMPARE(observed.count(), 1);
+    QTRY_VERIFY(observed.count() >= 1); // the user's own press on Start
+    QTest::qWait(1000);                 // some thirty of the run's clicks
+    // Where another program's window is on top, the clicks are that program's.
+    if (covered)
+        QVERIFY2(observed.count() > 10, qPrintable(QString::number(observed.count())));
+    else
+        QCOMPARE(observed.count(), 1);
     QCOMPARE(window->points().size(), 1); // Clear was not pressed either
     QVERIFY2(threads() <= threadsBefore + 1, qPrintable(QString::number(threads())));
     const QString status = window->findChild<QLabel *>("label_runStatus")->text();
-    QVERIFY2(status.contains(QStringLiteral("落在本程序窗口上，未点击")), qPrintable(status));
+    QCOMPARE(status.contains(QStringLiteral("落在本程序窗口上，未点击")), !covered);
 
     // At the pointer the run clicks once the pointer is off the window.
     if (atPointer) {
@@ -126,12 +144,18 @@ void TestOwnClicks::aRunNeverPressesTheWindowsOwnButtons()
         QCOMPARE(observed.positions().last(), awayFromTheWindow);
     }
 
-    QVERIFY(pressWithTheMouse(centreOf("pushButton_7")));
-    const auto stopPressed = [&] {
-        const QVector<QPoint> positions = observed.positions();
-        return !positions.isEmpty() && positions.last() == centreOf("pushButton_7");
-    };
-    QTRY_VERIFY(stopPressed());
+    // A run that moves the pointer takes it from the user's hand between xdotool's move and its
+    // press: that is what F8 is for.
+    if (covered) {
+        window->hotkeyPressed(Hotkey::StopRuns);
+    } else {
+        QVERIFY(pressWithTheMouse(centreOf("pushButton_7")));
+        const auto stopPressed = [&] {
+            const QVector<QPoint> positions = observed.positions();
+            return !positions.isEmpty() && positions.last() == centreOf("pushButton_7");
+        };
+        QTRY_VERIFY(stopPressed());
+    }
     const int atStop = observed.count();
     QTRY_COMPARE(window->findChild<QLabel *>("label_runStatus")->text().startsWith("已停止"), true);
     QTest::qWait(300); // ten of the run's delays

@@ -296,6 +296,13 @@ void TestWidgetFiles::replacingTheFileWithTxtAddedIsAskedFirst()
     QVERIFY2(question.contains("plain2.txt"), qPrintable(question));
     QCOMPARE(contents(path("plain2.txt")), replace ? QByteArray("7,8,9,c\n") : "old\n");
     QVERIFY(!QFile::exists(path("plain2")));
+    // The status line says where the points went, and nothing of a file not written.
+    const QString status = window.findChild<QLabel *>("label_record")->text();
+    QCOMPARE(
+        status,
+        replace
+            ? QStringLiteral("已导出 1 个点到 %1").arg(QDir::toNativeSeparators(path("plain2.txt")))
+            : QString());
     if (!replace) // back in the dialog with the name as typed
         QCOMPARE(nameShownAgain, path("plain2"));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "widget.h"
 
+#include "platform/windowstack.h"
 #include "pointfile/pointfile.h"
 #include "run/recorder.h"
 #include "session/clicksession.h"
@@ -17,6 +18,7 @@
 #include "window/list/listeditor.h"
 #include "window/list/pointcelldelegate.h"
 #include "window/list/pointtable.h"
+#include "window/list/unreadnumberfield.h"
 #include "window/pick/positionreadout.h"
 #include "window/runs/activity.h"
 #include "window/runs/ownwindows.h"
@@ -24,6 +26,7 @@
 #include "window/runs/remainingtext.h"
 #include "window/runs/rundisplay.h"
 #include "window/runs/runoptionspanel.h"
+#include "window/runs/unreadrows.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -76,6 +79,9 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
 
+    for (QLineEdit *field : {ui->lineEdit_addX, ui->lineEdit_addY, ui->lineEdit_addMs})
+        UnreadNumberField::watch(field);
+
     readOut = new PositionReadOut(this, ui->lineEdit_x, ui->lineEdit_y, positionOnlyOverWindow);
 
     QTableWidget *table = ui->tableWidget_Note;
@@ -127,9 +133,11 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
 
     // Also where the desktop has no tray yet: the icon shows once one comes.
     tray = new TrayIcon(this);
-    connect(tray, &TrayIcon::startStopChosen, this, [this] { hotkeyPressed(Hotkey::StartStop); });
+    connect(tray, &TrayIcon::startChosen, this, &Widget::on_pushButton_6_clicked);
+    connect(tray, &TrayIcon::stopChosen, this, &Widget::on_pushButton_7_clicked);
     connect(tray, &TrayIcon::recordChosen, this, &Widget::on_pushButton_record_clicked);
-    connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showTrayState);
+    // A run that has ended has nothing left: not even until the countdown looks again.
+    connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showRemaining);
 }
 
 Widget::~Widget()
@@ -164,8 +172,12 @@ QVector<ClickPoint> Widget::points() const
 bool Widget::exportPoints(const QString &path)
 {
     QString error;
-    if (PointFile::write(path, session.list().points(), &error))
+    const QVector<ClickPoint> points = session.list().points();
+    if (PointFile::write(path, points, &error)) {
+        tell(tr("已导出 %n 个点到 %1", nullptr, points.size())
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
         return true;
+    }
     QMessageBox::warning(this, tr("导出失败"),
                          tr("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), error));
     return false;
@@ -204,6 +216,11 @@ bool Widget::isRecording() const
 void Widget::setClickRecorder(ClickRecorderFactory factory)
 {
     recorder->setFactory(std::move(factory));
+}
+
+void Widget::setWindowStack(std::unique_ptr<WindowStack> stack)
+{
+    ownWindows->tellWhatCoversThem(std::move(stack));
 }
 
 void Widget::hotkeyPressed(Hotkey key)
@@ -322,6 +339,18 @@ void Widget::on_pushButton_5_clicked()
 
 void Widget::on_pushButton_6_clicked()
 {
+    if (const UnreadRows unread = unreadRows(pointTable->texts()); unread.count > 0) {
+        pointTable->selectRows({unread.first.first()});
+        ui->tableWidget_Note->scrollTo(ui->tableWidget_Note->currentIndex());
+        tell(unread.refusal());
+        return;
+    }
+    if (const QString refusal = unreadPointerDelayRefusal(ui->lineEdit_addMs->text());
+        !refusal.isEmpty() && pointTable->rowCount() == 0 &&
+        runOptions().place == RunOptions::Place::Pointer) {
+        tell(refusal);
+        return;
+    }
     if (const RunControl::Refusal refusal = session.control().start(runOptions());
         refusal != RunControl::Refusal::None) {
         tell(refusals->startRefusal(refusal));
@@ -337,7 +366,6 @@ void Widget::on_pushButton_7_clicked()
     stopRecording();
     runDisplay->refresh();
     showRemaining();
-    showTrayState();
 }
 
 void Widget::on_pushButton_save_clicked()
@@ -525,6 +553,7 @@ void Widget::showRemaining()
 {
     const std::optional<RunRemaining> remaining = session.runner().remaining();
     ui->label_remaining->setText(remainingText(remaining));
+    showTrayState();
     // Looks again while there is something to count down; a run without an end keeps its text
     // until the Stop, which calls this again.
     if (remaining && (remaining->rounds || remaining->time))

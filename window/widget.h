@@ -29,6 +29,7 @@ class PermissionNotice;
 class QTableWidgetItem;
 class QTimer;
 class TrayIcon;
+class WindowStack;
 
 namespace Ui {
 class Widget;
@@ -59,6 +60,9 @@ public:
 
     // How Record watches the user's clicks; without one, Record says it cannot.
     void setClickRecorder(ClickRecorderFactory factory);
+    // What covers the window, so that a run clicks another program's window on top of it (see
+    // OwnWindows).
+    void setWindowStack(std::unique_ptr<WindowStack> stack);
     bool isRecording() const;
 
     // A global hotkey: F9 does what Start does while no run goes, and what Stop does while one

@@ -41,6 +41,11 @@ QColor PointCellDelegate::unreadNumberColor()
     return QColor(255, 214, 214);
 }
 
+QColor PointCellDelegate::unreadTextColor()
+{
+    return QColor(150, 0, 0);
+}
+
 std::optional<QString> PointCellDelegate::textBeforeEdit(const QModelIndex &index) const
 {
     if (!editedCell.isValid() || editedCell != index)
@@ -72,7 +77,7 @@ void PointCellDelegate::initStyleOption(QStyleOptionViewItem *option,
         option->backgroundBrush = runRowColor();
     if (readsAsZeroWithoutNumber(index)) {
         option->backgroundBrush = unreadNumberColor();
-        option->palette.setColor(QPalette::Text, QColor(150, 0, 0));
+        option->palette.setColor(QPalette::Text, unreadTextColor());
     }
 }
 

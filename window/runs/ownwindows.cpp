@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ownwindows.h"
 
+#include "platform/windowstack.h"
 #include "session/clicksession.h"
+#include "session/desktopscreens.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,22 +19,33 @@ OwnWindows::OwnWindows(ClickSession &session, QObject *parent) : QObject(parent)
 
 OwnWindows::~OwnWindows()
 {
-    session.runner().setOwnWindows({});
+    session.runner().setOwnWindows({}, nullptr);
     session.runner().setPointerOverOwnWindow(false);
+}
+
+void OwnWindows::tellWhatCoversThem(std::unique_ptr<WindowStack> windowStack)
+{
+    stack = std::move(windowStack);
+    publish();
 }
 
 void OwnWindows::publish()
 {
+    // A native Wayland window knows neither where it is nor what covers it: there only the
+    // pointer's coming and going over it tells.
+    if (toolkitOnWayland())
+        return;
     const DesktopLayout &desktop = session.desktop();
-    QVector<QRect> areas;
-    for (const QWidget *window : QApplication::topLevelWidgets()) {
+    QVector<ClickRunner::OwnWindow> windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
         const QRect frame = window->frameGeometry();
-        areas.append(
-            QRect(desktop.devicePixel(frame.topLeft()), desktop.devicePixel(frame.bottomRight())));
+        windows.append(
+            {QRect(desktop.devicePixel(frame.topLeft()), desktop.devicePixel(frame.bottomRight())),
+             std::uint64_t(window->winId())});
     }
-    session.runner().setOwnWindows(areas);
+    session.runner().setOwnWindows(windows, stack.get());
 }
 
 bool OwnWindows::eventFilter(QObject *watched, QEvent *event)
