@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "platform/clickrecorder.h"
 #include "platform/desktop.h"
+#include "platform/handmotion.h"
 #include "platform/hotkeys.h"
 #include "platform/mouse.h"
 #include "platform/pointermotion.h"
@@ -53,6 +54,7 @@ int showWindow(const QString &file)
     ClickSession session(*mouse);
     Widget window(session);
     window.setClickRecorder(recordClicks);
+    window.setHandMotionWatch(watchHandMotion, handMotionSupport());
     window.setWindowStack(openWindowStack());
     // Native Wayland windows get no keys grabbed on XWayland unless an X11 window has the focus:
     // there the desktop binds Stop and Capture, if it has the GlobalShortcuts portal.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "play.h"
 
+#include "platform/handmotion.h"
 #include "platform/mouse.h"
 #include "platform/terminationsignals.h"
 #include "pointfile/pointfile.h"
@@ -132,6 +133,27 @@ int play(const QString &path, const RunOptions &options)
         };
         const RunningRequests requests(
             stop, [] { return QStringLiteral("it plays without a window"); }, stop);
+        // A hand on the mouse ends the play as `clicker --stop` does. On the watch's thread the
+        // runner stops there and then, so no click comes after; the rest follows on this one.
+        std::atomic<bool> movedByHand{false};
+        std::unique_ptr<HandMotionWatch> hand;
+        if (options.stopOnMove) {
+            std::string why;
+            hand = watchHandMotion(
+                [&session, &stop, &movedByHand] {
+                    session.runner().stop();
+                    movedByHand = true;
+                    QMetaObject::invokeMethod(qApp, stop, Qt::QueuedConnection);
+                },
+                why);
+            if (!hand) {
+                tell(QCoreApplication::translate("CommandLine",
+                                                 "clicker：无法在亲手移动鼠标时停止：%1")
+                         .arg(QString::fromStdString(why)));
+                playing = nullptr;
+                return 1;
+            }
+        }
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.
@@ -152,7 +174,10 @@ int play(const QString &path, const RunOptions &options)
         QCoreApplication::exec();
         // A signal ended the event loop; this wakes a run that is waiting.
         control.stopAll();
+        hand.reset();
         playing = nullptr;
+        if (movedByHand)
+            tell(QCoreApplication::translate("CommandLine", "clicker：已停止：鼠标被亲手移动了"));
     } // the run has ended and told its summary
     if (refused)
         return 1;

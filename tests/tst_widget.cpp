@@ -667,11 +667,12 @@ void TestWidget::newControlsFollowTheReadOutInTheFocusChain()
         if ((focus->focusPolicy() & Qt::TabFocus) && !focus->objectName().startsWith("qt_"))
             after.append(focus->objectName());
     }
-    QCOMPARE(after, (QStringList{"toolButton_pick", "toolButton_pickMany", "toolButton_options",
-                                 "comboBox_end", "spinBox_rounds", "spinBox_duration",
-                                 "comboBox_button", "checkBox_double", "spinBox_hold",
-                                 "spinBox_jitterMs", "spinBox_jitterPx", "lineEdit_seed",
-                                 "comboBox_place", "pushButton_record", "pushButton_keys"}));
+    QCOMPARE(after,
+             (QStringList{"toolButton_pick", "toolButton_pickMany", "toolButton_options",
+                          "comboBox_end", "spinBox_rounds", "spinBox_duration", "comboBox_button",
+                          "checkBox_double", "spinBox_hold", "spinBox_jitterMs", "spinBox_jitterPx",
+                          "lineEdit_seed", "comboBox_place", "checkBox_stopOnMove",
+                          "pushButton_record", "pushButton_keys"}));
     // Folded away at first; the button unfolds them.
     auto *options = rig.child<QWidget>("widget_options");
     QVERIFY(!options->isVisible());

@@ -37,6 +37,7 @@ private slots:
     void playClicksItsRoundsInOrderOnTheirPixels();
     void stopEndsTheRunningPlayThroughItsPipe();
     void stopInAnotherPrefixLeavesThePlayAlone();
+    void aHandOnTheMouseEndsAPlayThatAsks();
     void typedPointsAreClickedInOrderUntilF8();
     void f7PutsThePointerPositionIntoTheList();
     void dialogsExportAndImportInTheCodePage_data();
@@ -565,6 +566,31 @@ void TestWinProgram::stopEndsTheRunningPlayThroughItsPipe()
     for (int i = 0; i < clicks; ++i)
         expected.append(i % 2 ? QPoint(300, 200) : QPoint(100, 100));
     QCOMPARE(recorder.waitForLines("press ", clicks), presses(expected));
+}
+
+// X pointer motion reaches Wine as a device's, which the low-level mouse hook does not mark as
+// injected; the play's own moves, through SendInput, are marked and do not stop it.
+void TestWinProgram::aHandOnTheMouseEndsAPlayThatAsks()
+{
+    WinProgram recorder;
+    startRecorder(recorder);
+    writePoints("100,100,300,\r\n300,200,300,\r\n");
+    WinProgram play;
+    startClicker(play, {"--play", "--stop-on-move", "points.txt"});
+    QCOMPARE(recorder.waitForLines("press ", 3).size(), 3);
+    QVERIFY(xdotool({"mousemove", "700", "500"}));
+    QVERIFY(play.process.waitForFinished(60000));
+    const QString report = play.report(); // once: it takes what the play wrote to stderr
+    QCOMPARE(play.process.exitCode(), 0);
+    QVERIFY2(report.contains("moved by hand"), qPrintable(report));
+    const QRegularExpressionMatch counts =
+        QRegularExpression("^(\\d+) clicks?, ").match(play.lines().value(0));
+    QVERIFY2(counts.hasMatch(), qPrintable(play.report()));
+    const int clicks = counts.captured(1).toInt();
+    QVERIFY(clicks >= 3);
+    QCOMPARE(recorder.waitForLines("press ", clicks).size(), clicks);
+    QTest::qWait(1000); // the play has ended: nothing may follow
+    QCOMPARE(recorder.lines().filter(QRegularExpression("^press ")).size(), clicks);
 }
 
 // Another Wine prefix, a Windows with its own user and pipes on the same display: its --stop finds

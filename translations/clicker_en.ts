@@ -249,6 +249,18 @@ Try &apos;clicker --help&apos;.</translation>
         <translation>clicker: clicker --stop and --capture cannot reach this one: %1</translation>
     </message>
     <message>
+        <source>亲手移动鼠标几个像素以上时结束重放。</source>
+        <translation>End the play when you move the mouse yourself, a few pixels or more.</translation>
+    </message>
+    <message>
+        <source>clicker：无法在亲手移动鼠标时停止：%1</source>
+        <translation>clicker: cannot stop on move: %1</translation>
+    </message>
+    <message>
+        <source>clicker：已停止：鼠标被亲手移动了</source>
+        <translation>clicker: stopped: the mouse was moved by hand</translation>
+    </message>
+    <message>
         <source>clicker：%1 不是点文件：它不是文本（含有空字符或不成字符的字节）</source>
         <translation>clicker: %1 is not a point file: it is not text (it holds NUL characters or bytes that are no characters)</translation>
     </message>
@@ -803,6 +815,14 @@ Hotkeys not available: </translation>
         <source>鼠标所在处</source>
         <translation>The pointer</translation>
     </message>
+    <message>
+        <source>运行中亲手移动鼠标超过几个像素即停止所有运行；运行自己的移动不算</source>
+        <translation>Moving the mouse yourself by more than a few pixels while a run goes stops every run; the runs&apos; own moves do not count</translation>
+    </message>
+    <message>
+        <source>移动鼠标即停止</source>
+        <translation>Stop when I move the mouse</translation>
+    </message>
 </context>
 <context>
     <name>SystemMouse</name>
@@ -1144,6 +1164,18 @@ Hotkeys not available: </translation>
             <numerusform>Exported %n point to %1</numerusform>
             <numerusform>Exported %n points to %1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>在 Wayland 上，桌面不让程序看到鼠标在其他窗口上的移动，无法得知是否亲手移动了鼠标</source>
+        <translation>On Wayland the desktop shows no program the pointer moving over other windows, so a move of your hand cannot be told</translation>
+    </message>
+    <message>
+        <source>X 服务器没有 XInput 2.2 扩展，无法分辨亲手的移动与程序的移动</source>
+        <translation>The X server has no XInput 2.2 extension, so your moves cannot be told from the program&apos;s</translation>
+    </message>
+    <message>
+        <source>无法启动：无法得知是否亲手移动了鼠标（%1）</source>
+        <translation>Cannot start: a move of your hand on the mouse cannot be told (%1)</translation>
     </message>
 </context>
 </TS>

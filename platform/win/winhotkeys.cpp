@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "mousehook.h"
 #include "platform/hotkeys.h"
 
 #include <windows.h>
-
-#include <atomic>
 
 namespace {
 
@@ -69,13 +68,9 @@ UINT virtualKeyOf(const HotkeyTrigger &trigger, std::string &why)
     return LOBYTE(scan);
 }
 
-class WinHotkeys;
-// The listener whose thread holds the low-level mouse hook; there is one such thread at a time.
-std::atomic<WinHotkeys *> hookOwner{nullptr};
-
 // RegisterHotKey binds the keys to the thread that registers them, so a thread of the
 // listener's own registers them and runs the message loop that receives WM_HOTKEY. The mouse's
-// side buttons come through a low-level mouse hook, which the same loop serves.
+// side buttons come through the process's low-level mouse hook, on the hook's thread.
 class WinHotkeys final : public HotkeyListener
 {
 public:
@@ -139,10 +134,7 @@ private:
         }
         for (const auto &binding : bindings)
             UnregisterHotKey(nullptr, int(binding.first));
-        if (hook) {
-            UnhookWindowsHookEx(hook);
-            hookOwner = nullptr;
-        }
+        sideButtons.reset();
         return 0;
     }
 
@@ -162,19 +154,13 @@ private:
 
     void hookSideButtons()
     {
-        WinHotkeys *none = nullptr;
-        if (!hookOwner.compare_exchange_strong(none, this)) {
-            for (const SideButton &button : buttons)
-                unavailable.push_back(
-                    {button.key, "the mouse's buttons are watched by another listener"});
-            buttons.clear();
-            return;
-        }
-        hook =
-            SetWindowsHookExW(WH_MOUSE_LL, &WinHotkeys::mouseEvent, GetModuleHandleW(nullptr), 0);
-        if (!hook) {
-            hookOwner = nullptr;
-            const std::string why = systemMessage(GetLastError());
+        std::string why;
+        sideButtons = watchMouseHook(
+            [this](WPARAM message, const MSLLHOOKSTRUCT &event) {
+                return sideButtonEvent(message, event);
+            },
+            why);
+        if (!sideButtons) {
             for (const SideButton &button : buttons)
                 unavailable.push_back({button.key, why});
             buttons.clear();
@@ -183,23 +169,22 @@ private:
         keys += int(buttons.size());
     }
 
-    // On the listener's thread, from its message loop. A bound side button is the program's:
-    // its press and release go no further, as with a key registered as a hotkey.
-    static LRESULT CALLBACK mouseEvent(int code, WPARAM message, LPARAM data)
+    // On the hook's thread; `buttons` stays as it is while the hook watches. A bound side button
+    // is the program's: its press and release go no further, as with a key registered as a
+    // hotkey.
+    bool sideButtonEvent(WPARAM message, const MSLLHOOKSTRUCT &event)
     {
-        if (code == HC_ACTION && (message == WM_XBUTTONDOWN || message == WM_XBUTTONUP)) {
-            const auto *event = reinterpret_cast<const MSLLHOOKSTRUCT *>(data);
-            const int button = HIWORD(event->mouseData) == XBUTTON1 ? 1 : 2;
-            WinHotkeys *owner = hookOwner;
-            for (const SideButton &bound : owner->buttons) {
-                if (bound.trigger.sideButton != button)
-                    continue;
-                if (message == WM_XBUTTONDOWN)
-                    owner->pressed(bound.key);
-                return 1;
-            }
+        if (message != WM_XBUTTONDOWN && message != WM_XBUTTONUP)
+            return false;
+        const int button = HIWORD(event.mouseData) == XBUTTON1 ? 1 : 2;
+        for (const SideButton &bound : buttons) {
+            if (bound.trigger.sideButton != button)
+                continue;
+            if (message == WM_XBUTTONDOWN)
+                pressed(bound.key);
+            return true;
         }
-        return CallNextHookEx(nullptr, code, message, data);
+        return false;
     }
 
     void stopThread()
@@ -223,7 +208,7 @@ private:
     HotkeyBindings bindings;
     std::function<void(Hotkey)> pressed;
     std::vector<SideButton> buttons;
-    HHOOK hook = nullptr;
+    std::unique_ptr<MouseHookWatch> sideButtons;
     HANDLE registered = nullptr;
     HANDLE thread = nullptr;
     DWORD threadId = 0;
