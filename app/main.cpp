@@ -133,8 +133,11 @@ int showWindow(const QString &file)
         window.followPointerMotion();
 
     window.show();
+    // From the event loop: a termination signal while the import's report is open must end that
+    // loop too, which quit() before exec() would not.
     if (!file.isEmpty())
-        window.importPoints(file); // a failure is shown as Import shows it
+        QMetaObject::invokeMethod(
+            &window, [&window, file] { window.importPoints(file); }, Qt::QueuedConnection);
     const int status = QApplication::exec();
     // Before the other instances hear of the end, for one of them to take the keys.
     window.releaseHotkeys();

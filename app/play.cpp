@@ -40,6 +40,29 @@ QString counted(long long count, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
+QString notAPointFile(const QString &path, const PointFile::Contents &contents)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (contents.kind()) {
+    case PointFile::Contents::Kind::NotText:
+        return QCoreApplication::translate(
+                   "CommandLine",
+                   "clicker：%1 不是点文件：它不是文本（含有空字符或不成字符的字节）")
+            .arg(shown);
+    case PointFile::Contents::Kind::MostlyFaulty:
+        return QCoreApplication::translate("CommandLine",
+                                           "clicker：%1 不是点文件：它的 %2 行中有 %3 行不是点")
+            .arg(shown, QString::number(contents.points.size()),
+                 QString::number(contents.faultyLineCount));
+    case PointFile::Contents::Kind::NoFullLine:
+    case PointFile::Contents::Kind::Points:
+        break;
+    }
+    return QCoreApplication::translate("CommandLine",
+                                       "clicker：%1 不是点文件：没有一行含有四个字段 x,y,延时,备注")
+        .arg(shown);
+}
+
 } // namespace
 
 QString playSummary(const RunSummary &summary, bool varied)
@@ -68,9 +91,7 @@ int play(const QString &path, const RunOptions &options, const HotkeyTrigger &st
     }
     // A line that holds no point would click where its zeros are: nothing is played.
     if (!contents->isPointFile()) {
-        tell(QCoreApplication::translate(
-                 "CommandLine", "clicker：%1 不是点文件：没有一行含有四个字段 x,y,延时,备注")
-                 .arg(QDir::toNativeSeparators(path)));
+        tell(notAPointFile(path, *contents));
         return 1;
     }
     if (contents->faultyLineCount > 0) {
@@ -185,7 +206,10 @@ int play(const QString &path, const RunOptions &options, const HotkeyTrigger &st
     if (refused)
         return 1;
     std::lock_guard lock(mutex);
+    if (!summary.inputLost.empty())
+        tell(QCoreApplication::translate("CommandLine", "clicker：点击已停止：%1")
+                 .arg(QString::fromStdString(summary.inputLost)));
     std::printf("%s\n", qPrintable(playSummary(summary, options.varies())));
     std::fflush(stdout);
-    return 0;
+    return summary.inputLost.empty() ? 0 : 1;
 }

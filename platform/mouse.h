@@ -59,6 +59,11 @@ public:
     // Whether prepare() would have its answer at once.
     virtual bool prepared() const { return true; }
 
+    // Why input can no longer be sent (UTF-8, in the window's language): a click has gone nowhere
+    // and those after it would too, as when the desktop ended the session that let it through;
+    // empty while input goes out. Callable from any thread.
+    virtual std::string inputLost() const { return {}; }
+
     // Something the user should know once about what this mouse can reach (UTF-8, in the
     // window's language); empty when there is nothing to say.
     virtual std::string notice() const { return {}; }

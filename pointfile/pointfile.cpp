@@ -61,12 +61,30 @@ void chooseEncoding(QTextStream &stream, const QVector<ClickPoint> &points)
 #endif
 }
 
-// A text of a line kept for showing: at most this many characters, the last of them "…" when
-// it is cut, so that a cut text is never a number.
+// A text of a line kept for showing: what does not print (control characters, such as a
+// binary file's) written as its code, \x1B or \u202E; at most this many characters, the last of
+// them "…" when it is cut, so that a cut text is never a number.
 QString shortened(const QString &text)
 {
     constexpr int kept = 80;
-    return text.size() <= kept ? text : text.left(kept - 1) + QChar(0x2026);
+    QString shown;
+    // Each character shows as one or more: the rest would be cut.
+    const QVector<uint> characters = text.left(kept + 1).toUcs4();
+    for (const uint character : characters) {
+        if (!QChar::isPrint(character))
+            shown.append((character < 0x100 ? QStringLiteral("\\x") : QStringLiteral("\\u")) +
+                         QString::number(character, 16)
+                             .toUpper()
+                             .rightJustified(character < 0x100 ? 2 : 4, QLatin1Char('0')));
+        else if (QChar::requiresSurrogates(character))
+            shown.append(QChar(QChar::highSurrogate(character)))
+                .append(QChar(QChar::lowSurrogate(character)));
+        else
+            shown.append(QChar(character));
+        if (shown.size() > kept)
+            break;
+    }
+    return shown.size() <= kept ? shown : shown.left(kept - 1) + QChar(0x2026);
 }
 
 void addLine(PointFile::Contents &contents, qint64 number, const QString &line, const QRect &screen)
@@ -103,9 +121,12 @@ bool hasFullLine(const QString &text)
     return false;
 }
 
-PointFile::Contents contentsOf(const QString &text, const QRect &screen)
+PointFile::Contents contentsOf(const QString &text, bool isText, const QRect &screen)
 {
     PointFile::Contents contents;
+    contents.isText = isText;
+    if (!isText)
+        return contents;
     contents.hasFullLine = hasFullLine(text);
     qint64 number = 0;
     for (qsizetype start = 0; start < text.size();) {
@@ -131,11 +152,14 @@ void writePoints(QTextStream &out, const QVector<ClickPoint> &points)
 {
     for (const ClickPoint &point : points) {
         out << point.x << ',' << point.y << ',' << point.ms << ',';
-        // A pasted note may hold line breaks, which would end the point's line early.
-        if (point.note.contains(QLatin1Char('\n')) || point.note.contains(QLatin1Char('\r')))
+        // A pasted note may hold line breaks, which would end the point's line early, and NUL
+        // characters, which would make the file binary.
+        if (point.note.contains(QLatin1Char('\n')) || point.note.contains(QLatin1Char('\r')) ||
+            point.note.contains(QChar(0)))
             out << QString(point.note)
                        .replace(QLatin1Char('\n'), QLatin1Char(' '))
-                       .replace(QLatin1Char('\r'), QLatin1Char(' '));
+                       .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                       .replace(QChar(0), QLatin1Char(' '));
         else
             out << point.note;
         out << '\n';
@@ -159,9 +183,24 @@ bool write(const QString &path, const QVector<ClickPoint> &points, QString *erro
         error);
 }
 
+Contents::Kind Contents::kind() const
+{
+    if (!isText)
+        return Kind::NotText;
+    if (faultyLineCount == 0)
+        return Kind::Points;
+    if (!hasFullLine)
+        return Kind::NoFullLine;
+    if (faultyLineCount > faultyLinesKept && faultyLineCount > points.size() - faultyLineCount)
+        return Kind::MostlyFaulty;
+    return Kind::Points;
+}
+
 Contents parse(const QByteArray &bytes, const QRect &screen, const TextLocale &locale)
 {
-    return contentsOf(decodeText(bytes, locale), screen);
+    bool isText = false;
+    const QString text = decodeText(bytes, locale, &isText);
+    return contentsOf(text, isText, screen);
 }
 
 std::optional<Contents> readContents(const QString &path, const QRect &screen, QString *error,
@@ -172,16 +211,34 @@ std::optional<Contents> readContents(const QString &path, const QRect &screen, Q
         *error = file.errorString();
         return std::nullopt;
     }
+    const auto tooLarge = [error] {
+        *error = QStringLiteral("the file is larger than %1 MB, more than a point file holds")
+                     .arg(largestFile >> 20);
+        return std::nullopt;
+    };
+    if (file.size() > largestFile)
+        return tooLarge();
     QString text;
+    bool isText = false;
     {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            *error = file.errorString();
-            return std::nullopt;
+        // In pieces: readAll() gives nothing, and no error, past 2 GiB, and a pipe has no size to
+        // look at first.
+        QByteArray bytes;
+        for (;;) {
+            const QByteArray piece = file.read(1 << 20);
+            if (file.error() != QFileDevice::NoError) {
+                *error = file.errorString();
+                return std::nullopt;
+            }
+            if (piece.isEmpty())
+                break;
+            if (bytes.size() + piece.size() > largestFile)
+                return tooLarge();
+            bytes += piece;
         }
-        text = decodeText(bytes, locale); // the bytes go before the lines are read
+        text = decodeText(bytes, locale, &isText); // the bytes go before the lines are read
     }
-    return contentsOf(text, screen);
+    return contentsOf(text, isText, screen);
 }
 
 std::optional<QVector<ClickPoint>> read(const QString &path, const QRect &screen, QString *error)

@@ -12,7 +12,7 @@
 class QTextStream;
 
 // A point file is plain text, one point a line: x,y,ms,note, each line ending in a line feed,
-// with no header. A line feed or carriage return in a note is written as a space. The absolute
+// with no header. A line feed, carriage return or NUL in a note is written as a space. The absolute
 // coordinates are not stored; reading scales them again.
 namespace PointFile {
 
@@ -33,8 +33,8 @@ struct Contents
 {
     QVector<ClickPoint> points;
     // The texts of x, y and delay as the file has them (a missing one is null), for each point
-    // that one of them only reads as 0; by the point's place in `points`. None when the file is
-    // not a point file.
+    // that one of them only reads as 0; by the point's place in `points`. None when no line has
+    // the four fields.
     QMap<int, QStringList> unreadNumbers;
     // The lines that hold no point as written, with text that is not a whole number where x, y
     // or the delay go, or fewer than four fields: the first few of them, and how many there are.
@@ -43,16 +43,30 @@ struct Contents
     // Whether a line has the four fields of a point; a file with lines but none such is some
     // other kind of file.
     bool hasFullLine = false;
+    // Whether the bytes are text (see decodeText()); the lines of one that is not are not read.
+    bool isText = true;
 
-    bool isPointFile() const { return hasFullLine || faultyLineCount == 0; }
+    enum class Kind {
+        Points,
+        NotText,
+        NoFullLine,
+        // more faulty lines than points, and more than a report shows
+        MostlyFaulty,
+    };
+    Kind kind() const;
+    bool isPointFile() const { return kind() == Kind::Points; }
 };
 
 // How many faulty lines Contents keeps.
 constexpr int faultyLinesKept = 5;
+// The largest file read: tens of millions of points, far beyond any list of clicks, and about
+// what the toolkit's strings can hold of its text.
+constexpr qint64 largestFile = qint64(512) << 20;
 
 Contents parse(const QByteArray &bytes, const QRect &screen,
                const TextLocale &locale = TextLocale::system());
-// The file's contents, or nothing with the reason when it cannot be read.
+// The file's contents, or nothing with the reason when it cannot be read or is larger than
+// largestFile.
 std::optional<Contents> readContents(const QString &path, const QRect &screen, QString *error,
                                      const TextLocale &locale = TextLocale::system());
 // The file's points.

@@ -49,14 +49,26 @@ TextLocale TextLocale::system()
     return {encoding, QLocale::system().uiLanguages()};
 }
 
-QString decodeText(const QByteArray &bytes, const TextLocale &locale)
+QString decodeText(const QByteArray &bytes, const TextLocale &locale, bool *isText)
 {
-    if (QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr))
-        return marked->toUnicode(bytes);
-    QTextCodec::ConverterState state;
-    const QString text =
-        QTextCodec::codecForMib(utf8Mib)->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0 && state.remainingChars == 0)
+    int invalid = 0;
+    const auto decode = [&](const QTextCodec *codec) {
+        QTextCodec::ConverterState state;
+        const QString text = codec->toUnicode(bytes.constData(), int(bytes.size()), &state);
+        invalid = state.invalidChars + state.remainingChars;
         return text;
-    return fallbackCodec(locale)->toUnicode(bytes);
+    };
+    QString text;
+    if (const QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr)) {
+        text = decode(marked);
+    } else {
+        text = decode(QTextCodec::codecForMib(utf8Mib));
+        if (invalid > 0)
+            text = decode(fallbackCodec(locale));
+    }
+    // A note with a byte of another system is still text; bytes of which much is no character
+    // are not.
+    if (isText)
+        *isText = qint64(invalid) * 4 <= text.size() && !text.contains(QChar(0));
+    return text;
 }

@@ -19,5 +19,6 @@ struct TextLocale
 // The text of a point file's bytes. A byte-order mark names their encoding; bytes that are
 // valid UTF-8 are UTF-8; others are in the locale's encoding, except that under a UTF-8
 // locale they are GB18030 for a user who reads Chinese: such files come from Chinese Windows,
-// whose code page, GBK, GB18030 contains.
-QString decodeText(const QByteArray &bytes, const TextLocale &locale);
+// whose code page, GBK, GB18030 contains. `isText` is set to whether the bytes are text there:
+// without NUL characters, and at most a quarter of them not valid in the encoding read in.
+QString decodeText(const QByteArray &bytes, const TextLocale &locale, bool *isText = nullptr);

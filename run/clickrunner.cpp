@@ -187,6 +187,10 @@ RunSummary ClickRunner::clickLoop(std::uint64_t runGeneration, const RunOptions 
             mouse.clickAt(pixel->x(), pixel->y());
         else
             whole = clickWith(options, pixel, lock, runGeneration);
+        if (std::string lost = kept ? std::string() : mouse.inputLost(); !lost.empty()) {
+            summary.inputLost = std::move(lost);
+            return ended(); // the click went nowhere, as would every one after it
+        }
 
         // 4. What it counts for.
         if (!kept) {

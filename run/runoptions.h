@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // How a click run goes: when it ends, how it clicks and how much it varies. The defaults give
 // a run that clicks the left button once at each point, on the pixel and on time, until it is
@@ -65,4 +66,5 @@ struct RunSummary
     int rounds = 0; // passes whose last row was clicked
     std::chrono::steady_clock::duration time{};
     std::uint64_t seed = 0; // of its variation, when it had any
+    std::string inputLost;  // why the mouse could click no more, when that ended the run
 };

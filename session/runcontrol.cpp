@@ -4,6 +4,7 @@
 #include "clicksession.h"
 #include "platform/mouse.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <utility>
@@ -75,8 +76,25 @@ void RunControl::beginRuns(const QList<Waiting> &runs)
         return;
     // A compositor's outputs can change without the toolkit noticing: take them as they are.
     session.refreshDesktop();
-    for (const Waiting &run : runs)
-        session.runner().start(run.options, run.whenFinished);
+    // Told on the run's thread, and on this one, if it is still there.
+    QPointer<RunControl> self(this);
+    for (const Waiting &run : runs) {
+        session.runner().start(run.options,
+                               [self, told = run.whenFinished](const RunSummary &summary) {
+                                   if (told)
+                                       told(summary);
+                                   if (summary.inputLost.empty())
+                                       return;
+                                   const QString why = QString::fromStdString(summary.inputLost);
+                                   QMetaObject::invokeMethod(
+                                       QCoreApplication::instance(),
+                                       [self, why] {
+                                           if (self)
+                                               emit self->inputLost(why);
+                                       },
+                                       Qt::QueuedConnection);
+                               });
+    }
     startedSinceStop = true;
     emit runsBegun();
 }

@@ -55,6 +55,9 @@ public:
 signals:
     void askingPermission();
     void permissionRefused(const QString &why);
+    // A run ended as the mouse could send no more input (the desktop ended the session that let
+    // it through), with why.
+    void inputLost(const QString &why);
     void runsBegun();
     void runsStopped();
 

@@ -106,6 +106,8 @@ private slots:
     void stopFromASignalHandlerEndsAFastRun();
     void atThePointerTheRunClicksWithoutMoving_data();
     void atThePointerTheRunClicksWithoutMoving();
+    void aMouseThatLostItsInputEndsTheRun_data();
+    void aMouseThatLostItsInputEndsTheRun();
     void clicksOnTheProgramsOwnWindowsAreKeptOff_data();
     void clicksOnTheProgramsOwnWindowsAreKeptOff();
 };
@@ -846,6 +848,32 @@ void TestClickRunner::atThePointerTheRunClicksWithoutMoving()
         earliest += std::chrono::milliseconds(gaps[i]);
         QVERIFY(presses[i + 1] - started >= earliest);
     }
+}
+
+void TestClickRunner::aMouseThatLostItsInputEndsTheRun_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("a plain click") << false;
+    QTest::newRow("a held button") << true;
+}
+
+// The desktop ends the session the clicks went through: the click that went nowhere is not
+// counted, and none follows it.
+void TestClickRunner::aMouseThatLostItsInputEndsTheRun()
+{
+    QFETCH(bool, held);
+    Rig rig;
+    rig.points.append({point(1, 0, 0), point(2, 0, 0)});
+    rig.mouse.loseInputAfter(3, "the session ended");
+    RunOptions options;
+    if (held)
+        options.hold = std::chrono::milliseconds(1);
+    const RunSummary summary = runToItsEnd(rig, options);
+    QCOMPARE(summary.inputLost, std::string("the session ended"));
+    QCOMPARE(summary.clicks, 3);
+    QCOMPARE(summary.rounds, 1);
+    QCOMPARE(clickedXs(rig.mouse), (QList<int>{1, 2, 1}));
+    QCOMPARE(rig.runner.activeRuns(), 0);
 }
 
 namespace {

@@ -228,6 +228,17 @@ void checkState(Rig &rig, const QString &notes, const QList<int> &chosen, bool r
         checkRunFollows(rig, notes);
 }
 
+// Fills the file system of `dir` with a file there, "filler".
+bool fillUp(const QString &dir)
+{
+    QFile filler(dir + "/filler");
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    while (filler.write(QByteArray(4096, 'x')) > 0) {
+    }
+    return filler.error() != QFileDevice::NoError;
+}
+
 QByteArray fileContent(const QString &path)
 {
     QFile file(path);
@@ -294,7 +305,10 @@ private slots:
     void runDisplayCountsWhatTheRunsDid();
     void changesReachTheExitFile();
     void previousExitFileIsKept();
+    void previousCopyIsOnlyOfTheUsersOwnFile_data();
+    void previousCopyIsOnlyOfTheUsersOwnFile();
     void windowsInOneFolderKeepTheirListsApart();
+    void windowsThatCanLockNoFileWriteNone();
     void failedSaveIsShownOnce_data();
     void failedSaveIsShownOnce();
     void entryFieldsSayWhatTheyAreFor();
@@ -303,6 +317,9 @@ private:
     std::unique_ptr<QTemporaryDir> workDir; // each test's working directory, for the exit file
     QString previousDir;
     QString mounted; // a file system mounted by the test, to unmount
+
+    // A file system of 64 KiB at `dir`, for filling up (root only); false when it was not made.
+    bool mountSmallFileSystem(const QString &dir);
 };
 
 void TestListEditing::initTestCase()
@@ -746,6 +763,56 @@ void TestListEditing::previousExitFileIsKept()
     QCOMPARE(fileContent(previous), firstSession);
 }
 
+void TestListEditing::previousCopyIsOnlyOfTheUsersOwnFile_data()
+{
+    QTest::addColumn<QString>("exitFile"); // what tempPoint.txt is when the window starts
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("a private file of the user's") << "private" << true;
+    QTest::newRow("a link to a private file") << "link" << false;
+    QTest::newRow("another user's file") << "foreign" << false;
+}
+
+// In a folder others can write, another user may have put the exit file there.
+void TestListEditing::previousCopyIsOnlyOfTheUsersOwnFile()
+{
+    QFETCH(QString, exitFile);
+    QFETCH(bool, copied);
+    const QByteArray secret = "1,2,3,private\n";
+    const QFileDevice::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QTemporaryDir elsewhere;
+    const QString privateFile =
+        exitFile == "link" ? elsewhere.filePath("private.txt") : QStringLiteral("tempPoint.txt");
+    {
+        QFile file(privateFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(secret);
+    }
+    QVERIFY(QFile::setPermissions(privateFile, ownerOnly));
+    if (exitFile == "link")
+        QVERIFY(QFile::link(privateFile, "tempPoint.txt"));
+    if (exitFile == "foreign") {
+        if (geteuid() != 0)
+            QSKIP("Giving a file to another user needs root (CI runs as root); not tested here");
+        QCOMPARE(::chown("tempPoint.txt", 65534, 65534), 0); // nobody's
+    }
+
+    {
+        Rig rig("a");
+        QTRY_COMPARE(fileContent("tempPoint.txt"), pointFileOf(rig));
+        const QFileInfo previous("tempPoint.previous.txt");
+        QCOMPARE(previous.exists(), copied);
+        if (copied) {
+            QCOMPARE(fileContent(previous.filePath()), secret);
+            QCOMPARE(previous.permissions() & ~(QFile::ReadUser | QFile::WriteUser), ownerOnly);
+        }
+        QVERIFY(warnings.isEmpty());
+    }
+    // The list is saved in a file of its own, not through the link.
+    QVERIFY(!QFileInfo("tempPoint.txt").isSymLink());
+    if (exitFile == "link")
+        QCOMPARE(fileContent(privateFile), secret);
+}
+
 void TestListEditing::windowsInOneFolderKeepTheirListsApart()
 {
     {
@@ -779,44 +846,95 @@ void TestListEditing::windowsInOneFolderKeepTheirListsApart()
     QCOMPARE(fileContent("tempPoint.txt"), pointFileOf(fourth));
 }
 
+// Two windows start on a full disk: neither can lock the exit file, and neither may take it.
+void TestListEditing::windowsThatCanLockNoFileWriteNone()
+{
+    if (geteuid() != 0)
+        QSKIP("Mounting a small tmpfs needs root (CI runs as root); not tested here");
+    const QString dir = workDir->filePath("place");
+    QVERIFY(QDir().mkdir(dir));
+    QVERIFY(mountSmallFileSystem(dir));
+    QVERIFY(QDir::setCurrent(dir));
+    {
+        QFile yesterday("tempPoint.txt");
+        QVERIFY(yesterday.open(QIODevice::WriteOnly));
+        yesterday.write("1,2,3,yesterday\n");
+    }
+    QVERIFY(fillUp(dir));
+    Rig first("a");
+    Rig second("b");
+    for (const Rig *rig : {&first, &second}) {
+        QTRY_VERIFY(rig->saveNotice()->isVisible());
+        const QString notice = rig->saveNotice()->text();
+        for (const QString &part : {QStringLiteral("无法锁定"),
+                                    QDir::toNativeSeparators(QDir(dir).filePath("tempPoint.txt")),
+                                    QStringLiteral("No space left on device")})
+            QVERIFY2(notice.contains(part), qPrintable(notice + " lacks " + part));
+        QCOMPARE(rig->window.windowTitle(), QStringLiteral("鼠标连点器"));
+    }
+
+    // Room again: at its next save each takes a file of its own, the second beside the first's.
+    QVERIFY(QFile::remove("filler"));
+    first.add("c", 0);
+    QTRY_COMPARE(fileContent("tempPoint.txt"), pointFileOf(first));
+    QTRY_VERIFY(!first.saveNotice()->isVisible());
+    second.add("d", 0);
+    QTRY_COMPARE(fileContent("tempPoint-2.txt"), pointFileOf(second));
+    QCOMPARE(second.window.windowTitle(), QStringLiteral("鼠标连点器 - tempPoint-2.txt"));
+    QCOMPARE(fileContent("tempPoint.txt"), pointFileOf(first));
+    QCOMPARE(fileContent("tempPoint.previous.txt"), QByteArray("1,2,3,yesterday\n"));
+}
+
+bool TestListEditing::mountSmallFileSystem(const QString &dir)
+{
+    QProcess mount;
+    mount.setProcessChannelMode(QProcess::ForwardedChannels);
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", dir});
+    if (!mount.waitForFinished() || mount.exitCode() != 0)
+        return false;
+    mounted = dir;
+    return true;
+}
+
 void TestListEditing::failedSaveIsShownOnce_data()
 {
     QTest::addColumn<bool>("fullDisk");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("directory without write permission") << false << "Permission denied";
-    QTest::newRow("full file system") << true << "No space left on device";
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("directory without write permission")
+        << false << "Permission denied"
+        << "Could not save the point list to ./tempPoint.txt, as no lock could be made on it: "
+           "Permission denied";
+    QTest::newRow("full file system")
+        << true << "No space left on device"
+        << "Could not save the point list to ./tempPoint.txt: No space left on device";
 }
 
 void TestListEditing::failedSaveIsShownOnce()
 {
     QFETCH(bool, fullDisk);
     QFETCH(QString, reason);
+    QFETCH(QString, warning);
 
     const QString dir = workDir->filePath("place");
     QVERIFY(QDir().mkdir(dir));
-    std::optional<PermissionsHeld> held;
     if (fullDisk) {
         if (geteuid() != 0)
             QSKIP("Mounting a small tmpfs needs root (CI runs as root); not tested here");
-        QProcess mount;
-        mount.setProcessChannelMode(QProcess::MergedChannels);
-        mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", dir});
-        QVERIFY(mount.waitForFinished());
-        QVERIFY2(mount.exitCode() == 0, mount.readAll().constData());
-        mounted = dir;
-        QFile filler(dir + "/filler");
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        while (filler.write(QByteArray(4096, 'x')) > 0) {
-        }
-        QVERIFY(filler.error() != QFileDevice::NoError); // full
-    } else {
+        QVERIFY(mountSmallFileSystem(dir));
+    }
+    QVERIFY(QDir::setCurrent(dir));
+    // A folder closed to the window from the start lets it make no lock either; a disk that
+    // fills up once the window has its file fails the write.
+    std::optional<PermissionsHeld> held;
+    if (!fullDisk) {
         QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
         held.emplace();
         QVERIFY2(held->holds(), "could not give up root's way past permissions");
     }
-    QVERIFY(QDir::setCurrent(dir));
-
     Rig rig;
+    if (fullDisk)
+        QVERIFY(fillUp(dir));
     QSignalSpy tried(rig.window.findChild<ListAutosave *>(), &ListAutosave::attempted);
     rig.add("a", 0);
     QTRY_VERIFY(rig.saveNotice()->isVisible());
@@ -825,7 +943,7 @@ void TestListEditing::failedSaveIsShownOnce()
     for (const QString &part : {QDir::toNativeSeparators(QDir(dir).filePath("tempPoint.txt")),
                                 reason, QStringLiteral("导出")})
         QVERIFY2(notice.contains(part), qPrintable(notice + " lacks " + part));
-    QCOMPARE(warnings, QStringList{"Could not save the point list to ./tempPoint.txt: " + reason});
+    QCOMPARE(warnings, QStringList{warning});
 
     // The next failure says nothing new.
     tried.clear();

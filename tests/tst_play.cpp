@@ -28,11 +28,13 @@ private slots:
     void signalsStopAtOnceWithNoClickAfter();
     void badArgumentsAndUnreadableFilesSaySoAndClickNothing_data();
     void badArgumentsAndUnreadableFilesSaySoAndClickNothing();
+    void aFileLargerThanAnyListIsRefused();
     void qtArgumentsReachTheToolkit();
     void helpAndVersionNeedNoDisplay();
     void withoutADisplayTheWindowAndAPlaySaySoAndExitOne_data();
     void withoutADisplayTheWindowAndAPlaySaySoAndExitOne();
     void fileOpensTheWindowWithItsPoints();
+    void sigtermUnderTheImportReportEndsTheProgramWithItsList();
     void clickLinesOnlyWhenTheLoggingRulesAskForThem_data();
     void clickLinesOnlyWhenTheLoggingRulesAskForThem();
 
@@ -48,10 +50,12 @@ private:
 
 namespace {
 
-// The counts of the line a play ends with: "12 clicks, 3 rounds, 0.031 s".
+// The counts of the line a play ends with, its only output: "12 clicks, 3 rounds, 0.031 s" and
+// the line's end.
 QRegularExpressionMatch summary(const QByteArray &output)
 {
-    return QRegularExpression("^(\\d+) clicks?, (\\d+) rounds?, (\\d+\\.\\d{3}) s")
+    return QRegularExpression(
+               "^(\\d+) clicks?, (\\d+) rounds?, (\\d+\\.\\d{3}) s(, seed \\d+)?\\n$")
         .match(QString::fromUtf8(output));
 }
 
@@ -319,6 +323,30 @@ void TestPlay::badArgumentsAndUnreadableFilesSaySoAndClickNothing_data()
     QTest::newRow("a log of one number a line")
         << QStringList{"--play", "points.txt"} << 1 << "points.txt is not a point file"
         << QByteArray("640\n400\n");
+    QTest::newRow("not text") << QStringList{"--play", "points.txt"} << 1
+                              << "points.txt is not a point file: it is not text"
+                              << good + QByteArray(64, '\0') + ",,,\n";
+    // Quoted as the terminal cannot take it for its own commands.
+    QTest::newRow("control characters")
+        << QStringList{"--play", "points.txt"} << 1 << "line 2 holds no point (\\x1B]0;title\\x07)"
+        << good + "\x1b]0;title\x07\n";
+}
+
+// Sparse, so that it takes no room.
+void TestPlay::aFileLargerThanAnyListIsRefused()
+{
+    const QString file = pointFile("100,100,10,a\n");
+    QVERIFY(QFile::resize(file, qint64(3) << 30));
+    QProcess program;
+    startPlay(program, {"--play", file});
+    QVERIFY(program.waitForFinished(30000));
+    QFile::remove(file);
+    QCOMPARE(program.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(errors.contains("cannot read") && errors.contains("larger than 512 MB"),
+             qPrintable(errors));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QCOMPARE(observed->count(), 0);
 }
 
 void TestPlay::badArgumentsAndUnreadableFilesSaySoAndClickNothing()
@@ -415,6 +443,19 @@ void TestPlay::fileOpensTheWindowWithItsPoints()
     // Closing the window saves its list: the imported points.
     QVERIFY(program.terminate());
     QCOMPARE(program.exitFile(), points);
+}
+
+// A logout while the report of the file's faulty line waits for its OK.
+void TestPlay::sigtermUnderTheImportReportEndsTheProgramWithItsList()
+{
+    ProgramDriver program(*server);
+    QFile file(QDir(workDir->path()).filePath("list.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("600,300,200,first\n1,2,x,a\n") > 0);
+    file.close();
+    QVERIFY(program.start({}, {file.fileName()}));
+    QTRY_VERIFY_WITH_TIMEOUT(program.windowShown("导入"), 20000);
+    QVERIFY(program.terminate());
+    QCOMPARE(program.exitFile(), QByteArray("600,300,200,first\n1,2,0,a\n"));
 }
 
 void TestPlay::clickLinesOnlyWhenTheLoggingRulesAskForThem_data()

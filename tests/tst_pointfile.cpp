@@ -92,11 +92,14 @@ class TestPointFile : public QObject
 
 private slots:
     void writesLinesExactly();
-    void writesLineBreaksInNotesAsSpaces();
+    void writesLineBreaksAndNulsInNotesAsSpaces();
     void read_data();
     void read();
     void linesThatHoldNoPoint_data();
     void linesThatHoldNoPoint();
+    void filesThatAreNotText_data();
+    void filesThatAreNotText();
+    void aFileLargerThanAnyListIsRefused();
     void notesOfEverySystem_data();
     void notesOfEverySystem();
     void theSystemsLocaleGivesItsEncoding();
@@ -131,13 +134,14 @@ void TestPointFile::writesLinesExactly()
 }
 
 // A note pasted from several lines stays on its point's line.
-void TestPointFile::writesLineBreaksInNotesAsSpaces()
+void TestPointFile::writesLineBreaksAndNulsInNotesAsSpaces()
 {
     const QString path = dir.filePath("line-breaks.txt");
     QString error;
-    QVERIFY(
-        PointFile::write(path, {point(1, 2, 3, "a\nb\r\nc\rd"), point(4, 5, 6, "next")}, &error));
-    QCOMPARE(contents(path), QByteArray("1,2,3,a b  c d\n4,5,6,next\n"));
+    QVERIFY(PointFile::write(
+        path, {point(1, 2, 3, "a\nb\r\nc\rd"), point(4, 5, 6, QString("nul") + QChar(0) + "byte")},
+        &error));
+    QCOMPARE(contents(path), QByteArray("1,2,3,a b  c d\n4,5,6,nul byte\n"));
 }
 
 using Fields = QList<QStringList>; // x, y, ms, note of each point
@@ -226,6 +230,26 @@ void TestPointFile::linesThatHoldNoPoint_data()
                            << Fields{{"0", "0", "0", ""}, {"0", "0", "0", ""}};
     QTest::newRow("only blank lines") << QByteArray("\n  \n\r\n") << QStringList{} << qint64(0)
                                       << true << QStringList{} << Fields{};
+    QTest::newRow("five faulty lines and a point")
+        << QByteArray("1,2,3,a\nb1\nb2\nb3\nb4\nb5\n")
+        << QStringList{"2: b1", "3: b2", "4: b3", "5: b4", "6: b5"} << qint64(5) << true
+        << QStringList{"1: b1|-|-", "2: b2|-|-", "3: b3|-|-", "4: b4|-|-", "5: b5|-|-"}
+        << Fields{{"1", "2", "3", "a"}, {"0", "0", "0", ""}, {"0", "0", "0", ""},
+                  {"0", "0", "0", ""},  {"0", "0", "0", ""}, {"0", "0", "0", ""}};
+    // More than a report shows, and more than the points: some other kind of file.
+    QTest::newRow("six faulty lines and a point")
+        << QByteArray("1,2,3,a\nb1\nb2\nb3\nb4\nb5\nb6\n")
+        << QStringList{"2: b1", "3: b2", "4: b3", "5: b4", "6: b5"} << qint64(6) << false
+        << QStringList{"1: b1|-|-", "2: b2|-|-", "3: b3|-|-", "4: b4|-|-", "5: b5|-|-", "6: b6|-|-"}
+        << Fields{{"1", "2", "3", "a"}, {"0", "0", "0", ""}, {"0", "0", "0", ""},
+                  {"0", "0", "0", ""},  {"0", "0", "0", ""}, {"0", "0", "0", ""},
+                  {"0", "0", "0", ""}};
+    // What does not print is shown by its code, a terminal's escapes and a reversal of the
+    // text's direction included.
+    QTest::newRow("control characters") << QByteArray("1,2,3,a\n\x1b[2J\x07\t,\xe2\x80\xae\n")
+                                        << QStringList{"2: \\x1B[2J\\x07\\x09,\\u202E"} << qint64(1)
+                                        << true << QStringList{"1: \\x1B[2J\\x07\\x09|\\u202E|-"}
+                                        << Fields{{"1", "2", "3", "a"}, {"0", "0", "0", ""}};
     // Kept texts are cut, with an ellipsis, which no number has.
     const QByteArray digits(100, '7');
     const QString cut = QString(79, '7') + QChar(0x2026);
@@ -265,6 +289,64 @@ void TestPointFile::linesThatHoldNoPoint()
         actualPoints.append(
             {QString::number(p.x), QString::number(p.y), QString::number(p.ms), p.note});
     QCOMPARE(actualPoints, points);
+}
+
+void TestPointFile::filesThatAreNotText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<bool>("text");
+    QByteArray garbage(64 * 1024, '\0');
+    quint32 seed = 1;
+    for (char &byte : garbage) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    QTest::newRow("random bytes") << garbage << QStringList{"zh-CN"} << false;
+    QTest::newRow("a point, then NUL bytes")
+        << QByteArray("100,100,10,a\n") + QByteArray(4096, '\0') << QStringList{"en-US"} << false;
+    QTest::newRow("mostly bytes that are no UTF-8, for a user of English")
+        << QByteArray("1,2,3,\xff\xff\xff\xff\n") << QStringList{"en-US"} << false;
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\xff\xfe"
+                                                        "1\0,\0"
+                                                        "2\0,\0"
+                                                        "3\0,\0"
+                                                        "a\0\n\0",
+                                                        16)
+                                          << QStringList{"en-US"} << true;
+    QTest::newRow("GB18030") << QByteArray("1,2,3,\xce\xde\n") << QStringList{"zh-CN"} << true;
+}
+
+// Such a file has no lines to read.
+void TestPointFile::filesThatAreNotText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, languages);
+    QFETCH(bool, text);
+    const PointFile::Contents contents =
+        PointFile::parse(bytes, testScreen, TextLocale{"UTF-8", languages});
+    QCOMPARE(contents.isText, text);
+    QCOMPARE(contents.isPointFile(), text);
+    QCOMPARE(contents.kind() == PointFile::Contents::Kind::NotText, !text);
+    QCOMPARE(contents.points.size(), text ? 1 : 0);
+    QCOMPARE(contents.faultyLineCount, qint64(0));
+}
+
+// Sparse: it takes no room on the disk.
+void TestPointFile::aFileLargerThanAnyListIsRefused()
+{
+    const QString path = dir.filePath("big.txt");
+    putContents(path, "100,100,10,a\n");
+    {
+        QFile file(path);
+        QVERIFY(file.resize(qint64(3) << 30));
+    }
+    QString error;
+    const std::optional<PointFile::Contents> contents =
+        PointFile::readContents(path, testScreen, &error);
+    QFile::remove(path);
+    QVERIFY(!contents);
+    QVERIFY2(error.contains("larger than 512 MB"), qPrintable(error));
 }
 
 // A file from any system, in any locale, read on any other: "10,20,30,<note>\n" with the note

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "fakeportalbus.h"
 #include "platform/wayland/portalmouse.h"
+#include "run/clickrunner.h"
+#include "window/widget.h"
 
 #include <QJsonArray>
 #include <QtTest>
+#include <QtWidgets>
 
 namespace {
 
@@ -95,6 +98,8 @@ private slots:
     void clicksAreMadeInOrderWhereThePortalOvertakes();
     void anUnansweredMotionIsNotPressedOn();
     void withoutATokenConsentIsAskedOncePerSession();
+    void aSessionTheDesktopEndsEndsTheRun();
+    void theWindowSaysWhyTheRunEnded();
 };
 
 void TestPortalMouse::sessionIsAskedForInTheDocumentedOrder_data()
@@ -223,7 +228,11 @@ void TestPortalMouse::refusalIsReported()
     QVERIFY(!why.isEmpty());
     QVERIFY(!portal.mouse->prepared());
     portal.mouse->clickAt(10, 10); // nothing to click with: no call
-    QCOMPARE(portal.methods(), session);
+    // The session the desktop made is closed, not left open behind the refusal; the close is
+    // sent without waiting for its answer.
+    QTRY_COMPARE(portal.methods(), session + QStringList{"Close"});
+    QCOMPARE(portal.calls().last()["interface"].toString(),
+             QString("org.freedesktop.portal.Session"));
     QVERIFY(!QFile::exists(portal.bus.dir.filePath("state/clicker/token")));
 }
 
@@ -306,5 +315,82 @@ void TestPortalMouse::withoutATokenConsentIsAskedOncePerSession()
              (QStringList{"motion 41 6 6", "button 272 1", "button 272 0"}));
 }
 
-QTEST_GUILESS_MAIN(TestPortalMouse)
+// The user stops the sharing from the desktop's indicator while a run goes.
+void TestPortalMouse::aSessionTheDesktopEndsEndsTheRun()
+{
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors, &error), qPrintable(error));
+    bool granted = false;
+    QString why;
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+    QVERIFY(portal.mouse->inputLost().empty());
+
+    PointList list;
+    list.append(ClickPoint{});
+    ClickRunner runner(list, *portal.mouse);
+    runner.setDesktopLayout(*portal.mouse->desktopLayout());
+    std::mutex mutex;
+    std::optional<RunSummary> ended;
+    RunOptions options;
+    runner.start(options, [&](const RunSummary &summary) {
+        std::lock_guard lock(mutex);
+        ended = summary;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(pointerCalls(portal).size() >= 6, 20000);
+    QVERIFY(portal.bus.control("CloseSessions"));
+    // The run is told of its end after it no longer counts as going.
+    const auto hasEnded = [&] {
+        std::lock_guard lock(mutex);
+        return ended.has_value();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(hasEnded(), 20000);
+    QCOMPARE(runner.activeRuns(), 0);
+    {
+        std::lock_guard lock(mutex);
+        QCOMPARE(ended->inputLost, portal.mouse->inputLost());
+        QVERIFY(!ended->inputLost.empty());
+        QVERIFY(ended->clicks > 0);
+    }
+    // Nothing more goes to the portal.
+    const int sent = pointerCalls(portal).size();
+    QTest::qWait(300);
+    QCOMPARE(pointerCalls(portal).size(), sent);
+
+    // Allowed again, the mouse clicks again.
+    QVERIFY(portal.prepare(&granted, &why) && granted);
+    QVERIFY(portal.mouse->inputLost().empty());
+}
+
+// Start pressed in the window, and the sharing stopped from the desktop.
+void TestPortalMouse::theWindowSaysWhyTheRunEnded()
+{
+    Portal portal;
+    QString error;
+    QVERIFY2(portal.start(twoMonitors, &error), qPrintable(error));
+    QTemporaryDir workDir; // for the window's exit file
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir.path()));
+    {
+        Widget window(*portal.mouse);
+        window.show();
+        window.appendPoints(
+            {ClickPoint::fromTexts("1500", "900", "10", "a", QRect(0, 0, 1920, 1080))},
+            "add"); // away from the window, where a run clicks nothing
+        QTest::mouseClick(window.findChild<QPushButton *>("pushButton_6"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pointerCalls(portal).size() >= 6, 20000);
+        QVERIFY(portal.bus.control("CloseSessions"));
+        QLabel *status = window.findChild<QLabel *>("label_status");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            status->isVisible() && status->text().contains("桌面结束了远程控制会话"), 20000);
+        QTRY_COMPARE(window.findChild<QLabel *>("label_runStatus")->text().left(3),
+                     QString("已停止"));
+        const int sent = pointerCalls(portal).size();
+        QTest::qWait(300);
+        QCOMPARE(pointerCalls(portal).size(), sent);
+    }
+    QDir::setCurrent(previousDir);
+}
+
+QTEST_MAIN(TestPortalMouse)
 #include "tst_portalmouse.moc"

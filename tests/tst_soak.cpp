@@ -416,7 +416,7 @@ void TestSoak::idle()
 }
 
 // The file holds exactly what writing `points` gives, and reading it back gives `points` again,
-// except that a note ends at its first comma and its line breaks are spaces.
+// except that a note ends at its first comma and its line breaks and NULs are spaces.
 void TestSoak::expectFile(const QString &path, const QVector<ClickPoint> &points)
 {
     QFile file(path);
@@ -439,8 +439,11 @@ void TestSoak::expectFile(const QString &path, const QVector<ClickPoint> &points
                         context()));
     for (int i = 0; i < points.size(); ++i) {
         ClickPoint expected = points.at(i);
-        const QByteArray encoded =
-            QString(expected.note).replace('\n', ' ').replace('\r', ' ').toLocal8Bit();
+        const QByteArray encoded = QString(expected.note)
+                                       .replace('\n', ' ')
+                                       .replace('\r', ' ')
+                                       .replace(QChar(0), ' ')
+                                       .toLocal8Bit();
         expected.note =
             QString::fromLocal8Bit(encoded.constData(), encoded.size()).section(',', 0, 0);
         QVERIFY2(back.at(i) == expected,

@@ -350,14 +350,31 @@ void TestWidgetFiles::importSaysWhichLinesHoldNoPoint_data()
                               {"500.5", "300", "10", "typo"}}
         << QVector<ClickPoint>{point(0, 0, 0, "note"), point(500, 300, 10, "a"),
                                point(0, 300, 10, "typo")};
+    // Fewer than the points: a list with some lines to mend.
     QTest::newRow("the first few of many")
-        << QByteArray("1,2,3,a\nb1\nb2\nb3\nb4\nb5\nb6\nb7\n") << true
-        << QStringList{"7 行", "第 2 行：b1", "第 6 行：b5", "还有 2 行"}
+        << QByteArray("1,2,3,a\nb1\nb2\nb3\nb4\nb5\nb6\nb7\n") + QByteArray("4,5,6,c\n").repeated(7)
+        << true << QStringList{"7 行", "第 2 行：b1", "第 6 行：b5", "还有 2 行"}
         << QList<QStringList>{{"1", "2", "3", "a"}, {"b1", "", "", ""}, {"b2", "", "", ""},
                               {"b3", "", "", ""},   {"b4", "", "", ""}, {"b5", "", "", ""},
-                              {"b6", "", "", ""},   {"b7", "", "", ""}}
-        << QVector<ClickPoint>{point(1, 2, 3, "a"), point(0, 0, 0), point(0, 0, 0), point(0, 0, 0),
-                               point(0, 0, 0),      point(0, 0, 0), point(0, 0, 0), point(0, 0, 0)};
+                              {"b6", "", "", ""},   {"b7", "", "", ""}} +
+               QVector<QStringList>(7, {"4", "5", "6", "c"}).toList()
+        << QVector<ClickPoint>{point(1, 2, 3, "a"), point(0, 0, 0), point(0, 0, 0),
+                               point(0, 0, 0),      point(0, 0, 0), point(0, 0, 0),
+                               point(0, 0, 0),      point(0, 0, 0)} +
+               QVector<ClickPoint>(7, point(4, 5, 6, "c"));
+    QTest::newRow("mostly lines that hold no point")
+        << QByteArray("1,2,3,a\nb1\nb2\nb3\nb4\nb5\nb6\n") << false
+        << QStringList{"不是点文件", "7 行中有 6 行不是点"} << QList<QStringList>{}
+        << QVector<ClickPoint>{};
+    QTest::newRow("not text") << QByteArray("1,2,3,a\n\x7f"
+                                            "ELF\x02\x01\0\0\0,,,\n",
+                                            21)
+                              << false << QStringList{"不是点文件", "不是文本"}
+                              << QList<QStringList>{} << QVector<ClickPoint>{};
+    QTest::newRow("control characters are shown by their codes")
+        << QByteArray("1,2,3,a\n\x1b[2J\x07\n") << true << QStringList{"第 2 行：\\x1B[2J\\x07"}
+        << QList<QStringList>{{"1", "2", "3", "a"}, {"\\x1B[2J\\x07", "", "", ""}}
+        << QVector<ClickPoint>{point(1, 2, 3, "a"), point(0, 0, 0)};
     QTest::newRow("a short line shows its empty cells")
         << QByteArray("1,2,3,a\n7,8\n") << true << QStringList{"第 2 行：7,8"}
         << QList<QStringList>{{"1", "2", "3", "a"}, {"7", "8", "", ""}}

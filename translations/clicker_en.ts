@@ -276,6 +276,18 @@ Try &apos;clicker --help&apos;.</translation>
         <source>clicker：%1 交给连点器窗口，它连同自己的运行一起停止这次播放</source>
         <translation>clicker: %1 goes to the clicker window, which stops the play with its own runs</translation>
     </message>
+    <message>
+        <source>clicker：%1 不是点文件：它不是文本（含有空字符或不成字符的字节）</source>
+        <translation>clicker: %1 is not a point file: it is not text (it holds NUL characters or bytes that are no characters)</translation>
+    </message>
+    <message>
+        <source>clicker：%1 不是点文件：它的 %2 行中有 %3 行不是点</source>
+        <translation>clicker: %1 is not a point file: %3 of its %2 lines hold no point</translation>
+    </message>
+    <message>
+        <source>clicker：点击已停止：%1</source>
+        <translation>clicker: the clicks stopped: %1</translation>
+    </message>
 </context>
 <context>
     <name>EditCellCommand</name>
@@ -468,6 +480,14 @@ Hotkeys not available: </translation>
             <numerusform>… and %n more lines</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 不是点文件：它不是文本，含有空字符或不成字符的字节。</source>
+        <translation>%1 is not a point file: it is not text, but holds NUL characters or bytes that are no characters.</translation>
+    </message>
+    <message>
+        <source>%1 不是点文件：它的 %2 行中有 %3 行不是点。</source>
+        <translation>%1 is not a point file: %3 of its %2 lines hold no point.</translation>
+    </message>
 </context>
 <context>
     <name>KeyBindings</name>
@@ -581,6 +601,10 @@ Hotkeys not available: </translation>
         <source>无法把上次的列表复制到 %1：%2。为保留它，列表没有保存到 %3。</source>
         <translation>Cannot copy the previous list to %1: %2. To keep that list, this one was not saved to %3. </translation>
     </message>
+    <message>
+        <source>无法锁定 %1：%2。另一个窗口可能也在那里保存列表，所以列表没有保存。</source>
+        <translation>Cannot lock %1: %2. Another window may keep its list there too, so the list was not saved. </translation>
+    </message>
 </context>
 <context>
     <name>ListEditor</name>
@@ -626,6 +650,10 @@ Hotkeys not available: </translation>
     <message>
         <source>未获得点击权限：%1。再按“启动”可重新请求。</source>
         <translation>No permission to click: %1. Press Start to ask again.</translation>
+    </message>
+    <message>
+        <source>点击已停止：%1。再按“启动”可重新请求。</source>
+        <translation>Clicking stopped: %1. Press Start to ask again.</translation>
     </message>
 </context>
 <context>
@@ -691,6 +719,10 @@ Hotkeys not available: </translation>
     <message>
         <source>远程控制会话中没有显示器</source>
         <translation>the remote control session has no screen</translation>
+    </message>
+    <message>
+        <source>桌面结束了远程控制会话</source>
+        <translation>the desktop ended the remote control session</translation>
     </message>
 </context>
 <context>

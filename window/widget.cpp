@@ -100,6 +100,7 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     runDisplay = new RunDisplay(session.runner(), list, ui->label_runStatus, table, cells, this);
     autosave = new ListAutosave(exitFile, list, this);
     setWindowTitle(title());
+    connect(autosave, &ListAutosave::pathChanged, this, [this] { setWindowTitle(title()); });
     connect(pointTable, &PointTable::changed, autosave, &ListAutosave::schedule);
     connect(pointTable, &PointTable::changed, runDisplay, &RunDisplay::refresh);
     connect(autosave, &ListAutosave::failureChanged, this, &Widget::showSaveFailure);
@@ -198,7 +199,7 @@ bool Widget::importPoints(const QString &path)
         return false;
     }
     if (!contents->isPointFile()) {
-        QMessageBox::warning(this, tr("导入失败"), notAPointFileText(path));
+        QMessageBox::warning(this, tr("导入失败"), notAPointFileText(path, *contents));
         return false;
     }
     listEditor->append(PointTable::fromFile(*contents), tr("导入"));

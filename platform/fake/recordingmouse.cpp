@@ -51,12 +51,30 @@ int RecordingMouse::clickCount() const
     return clicks().size();
 }
 
+std::string RecordingMouse::inputLost() const
+{
+    std::lock_guard lock(mutex);
+    return lost ? whyLost : std::string();
+}
+
+void RecordingMouse::loseInputAfter(int clicks, const std::string &why)
+{
+    std::lock_guard lock(mutex);
+    releasesBeforeLoss = clicks;
+    whyLost = why;
+}
+
 void RecordingMouse::record(const Operation &operation)
 {
     const auto now = Clock::now();
     std::lock_guard lock(mutex);
+    lost = lost || (releasesBeforeLoss >= 0 && releases >= releasesBeforeLoss);
+    if (lost)
+        return;
     recorded.push_back(operation);
     recorded.back().time = now;
+    if (operation.kind == Operation::Up)
+        ++releases;
     if (operation.kind == Operation::Move)
         pointer = Position{operation.x, operation.y};
 }

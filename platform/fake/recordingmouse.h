@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // A mouse that sends nothing and keeps every operation with the time it came, for tests.
@@ -36,6 +37,11 @@ public:
     void moveTo(int x, int y) override;
     void press(MouseButton button) override;
     void release(MouseButton button) override;
+    std::string inputLost() const override;
+
+    // Input goes nowhere, with `why`, once `clicks` buttons have been released: later operations
+    // are not recorded.
+    void loseInputAfter(int clicks, const std::string &why);
     // Where the last move went, or where placePointer() put it since.
     std::optional<Position> pointerPosition() override;
     // The user moves the pointer there.
@@ -52,5 +58,9 @@ private:
 
     mutable std::mutex mutex;
     std::vector<Operation> recorded; // not implicitly shared: copies for readers are deep
+    int releases = 0;
+    int releasesBeforeLoss = -1; // none: input is never lost
+    std::string whyLost;
+    bool lost = false;
     std::optional<Position> pointer;
 };

@@ -163,6 +163,7 @@ void PortalMouse::answered(const PortalRequests::Answer &answer)
         {
             std::lock_guard lock(mutex);
             streams = std::move(granted);
+            lost.clear();
         }
         requests.watchSession(sessionHandle().path(), this, SLOT(sessionClosed()));
         started = true;
@@ -175,8 +176,11 @@ void PortalMouse::answered(const PortalRequests::Answer &answer)
 void PortalMouse::finish(bool granted, const std::string &why)
 {
     step = Step::Idle;
-    if (!granted)
+    // A session refused after it was created is still open on the desktop's side.
+    if (!granted && !sessionHandle().path().isEmpty()) {
+        requests.closeSession(sessionHandle().path());
         setSessionHandle(QDBusObjectPath());
+    }
     const std::vector<PrepareDone> answers = std::move(waiting);
     waiting.clear();
     for (const PrepareDone &done : answers)
@@ -201,6 +205,13 @@ void PortalMouse::sessionClosed()
     std::lock_guard lock(mutex);
     streams.clear();
     session = QDBusObjectPath();
+    lost = tr("桌面结束了远程控制会话").toStdString();
+}
+
+std::string PortalMouse::inputLost() const
+{
+    std::lock_guard lock(mutex);
+    return started ? std::string() : lost;
 }
 
 std::shared_ptr<const DesktopLayout> PortalMouse::desktopLayout()

@@ -43,6 +43,7 @@ public:
     std::shared_ptr<const DesktopLayout> desktopLayout() override;
     void prepare(const PrepareDone &done) override;
     bool prepared() const override { return started; }
+    std::string inputLost() const override;
 
     // Where the restore token is kept: XDG_STATE_HOME (or ~/.local/state), then clicker.
     static QString defaultTokenFile();
@@ -82,6 +83,7 @@ private:
     mutable std::mutex mutex; // the streams and the session, read by clicks from other threads
     QDBusObjectPath session;
     std::vector<Stream> streams;
+    std::string lost; // why the session that was started is gone
     std::atomic<bool> started{false};
 };
 

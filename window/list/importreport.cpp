@@ -17,11 +17,26 @@ int countable(qint64 count)
 
 } // namespace
 
-QString notAPointFileText(const QString &path)
+QString notAPointFileText(const QString &path, const PointFile::Contents &contents)
 {
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (contents.kind()) {
+    case PointFile::Contents::Kind::NotText:
+        return QCoreApplication::translate(
+                   "ImportReport", "%1 不是点文件：它不是文本，含有空字符或不成字符的字节。")
+            .arg(shown);
+    case PointFile::Contents::Kind::MostlyFaulty:
+        return QCoreApplication::translate("ImportReport",
+                                           "%1 不是点文件：它的 %2 行中有 %3 行不是点。")
+            .arg(shown, QString::number(contents.points.size()),
+                 QString::number(contents.faultyLineCount));
+    case PointFile::Contents::Kind::NoFullLine:
+    case PointFile::Contents::Kind::Points:
+        break;
+    }
     return QCoreApplication::translate("ImportReport",
                                        "%1 不是点文件：没有一行含有点的四个字段（x,y,延时,备注）。")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(shown);
 }
 
 QString faultyLinesText(const QString &path, const PointFile::Contents &contents)

@@ -2,6 +2,7 @@
 #include "listautosave.h"
 
 #include "pointfile/atomicwrite.h"
+#include "pointfile/ownfile.h"
 #include "pointfile/pointfile.h"
 
 #include <QDebug>
@@ -23,7 +24,12 @@ ListAutosave::ListAutosave(const QString &usualPath, const PointList &points, QO
 {
     timer.setSingleShot(true);
     timer.setInterval(delay);
-    connect(&timer, &QTimer::timeout, this, [this] { saver->save(this->points.points()); });
+    connect(&timer, &QTimer::timeout, this, [this] {
+        if (holdsTheFile())
+            saver->save(this->points.points());
+        else
+            report(unclaimed(), false);
+    });
     saver = std::make_unique<BackgroundSaver>(
         [this](const QVector<ClickPoint> &list) { return write(list); },
         [this](const SaveOutcome &outcome) {
@@ -55,9 +61,31 @@ void ListAutosave::schedule()
 bool ListAutosave::saveNow()
 {
     timer.stop();
-    const SaveOutcome outcome = saver->saveAndWait(points.points());
+    const SaveOutcome outcome = holdsTheFile() ? saver->saveAndWait(points.points()) : unclaimed();
     report(outcome, true);
     return outcome.saved;
+}
+
+bool ListAutosave::holdsTheFile()
+{
+    if (claim.claimed())
+        return true;
+    // Claimed here, before any write is handed to the writing thread, and never changed after.
+    if (!claim.claim())
+        return false;
+    emit pathChanged();
+    return true;
+}
+
+SaveOutcome ListAutosave::unclaimed() const
+{
+    SaveOutcome outcome;
+    outcome.notice = tr("无法锁定 %1：%2。另一个窗口可能也在那里保存列表，所以列表没有保存。")
+                         .arg(shown(path()), claim.whyUnclaimed());
+    outcome.logLine = QStringLiteral("Could not save the point list to %1, as no lock could be "
+                                     "made on it: %2")
+                          .arg(path(), claim.whyUnclaimed());
+    return outcome;
 }
 
 SaveOutcome ListAutosave::write(const QVector<ClickPoint> &list)
@@ -99,32 +127,24 @@ bool ListAutosave::keepPrevious(QString *notice, QString *logLine)
 {
     if (previousKept)
         return true;
-    const QFileInfo exitFile(path());
-    if (!exitFile.isFile() || exitFile.size() == 0) {
+    const OwnFile previous = readOwnFile(path());
+    QString error = previous.error;
+    if (previous.found == OwnFile::Found::Own && !previous.content.isEmpty()) {
+        // The copy may be read by no one the file itself is closed to.
+        previousKept = writeAtomically(
+            previousPath(path()),
+            [&](QIODevice &copy, QString *copyError) {
+                if (copy.write(previous.content) == previous.content.size())
+                    return true;
+                *copyError = copy.errorString();
+                return false;
+            },
+            &error, previous.permissions);
+    } else if (previous.found != OwnFile::Found::Unreadable) {
         // Nothing from before worth keeping: an empty list would only push out the copy of an
-        // older one (left there by a session that ended without points).
+        // older one (left there by a session that ended without points), and a link or another
+        // user's file holds no list of ours.
         previousKept = true;
-        return true;
-    }
-    QFile previous(path());
-    QString error;
-    if (previous.open(QIODevice::ReadOnly)) {
-        const QByteArray content = previous.readAll();
-        if (previous.error() == QFileDevice::NoError) {
-            previousKept = writeAtomically(
-                previousPath(path()),
-                [&](QIODevice &copy, QString *copyError) {
-                    if (copy.write(content) == content.size())
-                        return true;
-                    *copyError = copy.errorString();
-                    return false;
-                },
-                &error);
-        } else {
-            error = previous.errorString();
-        }
-    } else {
-        error = previous.errorString();
     }
     if (previousKept)
         return true;

@@ -15,7 +15,8 @@
 // a thread of its own, so that a long list does not hold the window. Before this session first
 // writes it, the previous session's exit file, unless it is empty, is copied to previousPath(),
 // so the list it held can still be imported. When another window holds the usual exit file,
-// this one keeps its list in a file of its own beside it (see ExitFileClaim).
+// this one keeps its list in a file of its own beside it (see ExitFileClaim); while it can lock
+// none, it writes none, and says so as it does of a failed save.
 class ListAutosave : public QObject
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     bool saveNow();
 
 signals:
+    // The window has claimed a file to keep its list in, which it could not at start.
+    void pathChanged();
     // A write of the exit file has been tried.
     void attempted(bool saved);
     // A save failed for a new reason, said as the window shows it; or, with an empty text, the
@@ -45,13 +48,16 @@ signals:
     void failureChanged(const QString &notice);
 
 private:
+    // Whether this window has claimed its file, which it tries to again when it has not.
+    bool holdsTheFile();
+    SaveOutcome unclaimed() const;
     // On the writing thread.
     SaveOutcome write(const QVector<ClickPoint> &list);
     bool keepPrevious(QString *notice, QString *logLine);
     // On the window's thread.
     void report(const SaveOutcome &outcome, bool atExit);
 
-    const ExitFileClaim claim;
+    ExitFileClaim claim; // changed only until a file is claimed, before any write
     const PointList &points;
     QTimer timer;
     bool previousKept = false; // the writing thread's

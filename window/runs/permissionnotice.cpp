@@ -16,6 +16,9 @@ PermissionNotice::PermissionNotice(RunControl &control, const Mouse &mouse, QLab
     connect(&control, &RunControl::permissionRefused, this, [this](const QString &why) {
         show(tr("未获得点击权限：%1。再按“启动”可重新请求。").arg(why));
     });
+    connect(&control, &RunControl::inputLost, this, [this](const QString &why) {
+        show(tr("点击已停止：%1。再按“启动”可重新请求。").arg(why));
+    });
     connect(&control, &RunControl::runsBegun, this, [this] { show(QString()); });
 }
 

@@ -8,7 +8,8 @@ class QLabel;
 class RunControl;
 
 // The line that tells what the mouse needs: its one-time notice of what it can reach, that the
-// desktop is asking the user to allow clicks, and the answer when it is no.
+// desktop is asking the user to allow clicks, the answer when it is no, and why a run ended when
+// the mouse lost its input.
 class PermissionNotice : public QObject
 {
     Q_OBJECT
