@@ -10,6 +10,10 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 jobs=$(nproc)
+# Qt 5 hands a test's texts to the programs it runs in the locale's encoding: the Chinese window
+# titles the tests look for with xdotool need a UTF-8 locale, which a machine or a container with
+# no locale set lacks. C.UTF-8 is on every Debian system.
+[ "$(locale charmap)" = UTF-8 ] || export LC_ALL=C.UTF-8
 
 suite() { # build directory, ctest arguments, extra CMake arguments...
     local dir=$1 select=$2
