@@ -14,30 +14,52 @@ namespace {
 
 struct Options
 {
-    QCommandLineOption play{"play", "Replay FILE without a window, then print what was done."};
-    QCommandLineOption stop{"stop", "Stop every run of the clicker that is running, and exit."};
+    QCommandLineOption play{"play", QCoreApplication::translate(
+                                        "CommandLine", "不开窗口重放 FILE，然后打印做了什么。")};
+    QCommandLineOption stop{
+        "stop",
+        QCoreApplication::translate("CommandLine", "停止正在运行的连点器的每个运行，然后退出。")};
     QCommandLineOption capture{
-        "capture", "Start picking a spot in the window of the clicker that is running, and exit."};
-    QCommandLineOption toggle{"toggle", "Start the clicker that is running when it does not click, "
-                                        "stop it when it does, and exit."};
-    QCommandLineOption rounds{"rounds", "End after N passes over the list.", "N"};
+        "capture", QCoreApplication::translate("CommandLine",
+                                               "在正在运行的连点器的窗口中开始取点，然后退出。")};
+    QCommandLineOption toggle{
+        "toggle",
+        QCoreApplication::translate(
+            "CommandLine", "正在运行的连点器没在点击时启动它，在点击时停止它，然后退出。")};
+    QCommandLineOption rounds{
+        "rounds", QCoreApplication::translate("CommandLine", "把列表走完 N 遍后结束。"), "N"};
     QCommandLineOption duration{
         "duration",
-        "End after DURATION: a number with ms, s, m or h (30s, 1.5m; seconds when bare).",
+        QCoreApplication::translate(
+            "CommandLine", "DURATION 后结束：数字加 ms、s、m 或 h（30s、1.5m；只有数字时为秒）。"),
         "DURATION"};
-    QCommandLineOption button{"button", "Click with BUTTON: left (default), right or middle.",
-                              "BUTTON"};
-    QCommandLineOption doubleClick{"double", "Double-click at each point."};
-    QCommandLineOption hold{"hold", "Hold the button down MS milliseconds (default 0).", "MS"};
+    QCommandLineOption button{
+        "button",
+        QCoreApplication::translate(
+            "CommandLine", "用 BUTTON 点击：left（左键，默认）、right（右键）或 middle（中键）。"),
+        "BUTTON"};
+    QCommandLineOption doubleClick{"double",
+                                   QCoreApplication::translate("CommandLine", "在每个点双击。")};
+    QCommandLineOption hold{
+        "hold", QCoreApplication::translate("CommandLine", "按住按键 MS 毫秒（默认 0）。"), "MS"};
     QCommandLineOption jitterMs{
-        "jitter-ms", "Vary each delay at random within plus or minus J milliseconds.", "J"};
-    QCommandLineOption jitterPx{"jitter-px", "Click at random within R pixels of each point.", "R"};
-    QCommandLineOption seed{"seed", "Seed the variation with S, to repeat a run exactly.", "S"};
+        "jitter-ms",
+        QCoreApplication::translate("CommandLine", "每个延时在正负 J 毫秒内随机变化。"), "J"};
+    QCommandLineOption jitterPx{
+        "jitter-px", QCoreApplication::translate("CommandLine", "在每个点 R 像素以内随机点击。"),
+        "R"};
+    QCommandLineOption seed{"seed",
+                            QCoreApplication::translate(
+                                "CommandLine", "用 S 作为随机变化的种子，以便完全重复一次运行。"),
+                            "S"};
     QCommandLineOption atPointer{
-        "at-pointer", "Click wherever the pointer is at each click, with the list's delays."};
+        "at-pointer",
+        QCoreApplication::translate("CommandLine", "每次都在指针所在处点击，使用列表的延时。")};
     QCommandLineOption language{
         "lang",
-        "Show the window in LANGUAGE: zh (Chinese) or en (English); the system's otherwise.",
+        QCoreApplication::translate(
+            "CommandLine",
+            "用 LANGUAGE 显示窗口和命令行的文字：zh（中文）或 en（英文）；否则用系统的语言。"),
         "LANGUAGE"};
 
     QList<QCommandLineOption> runOptions() const
@@ -48,12 +70,10 @@ struct Options
 
 void setUp(QCommandLineParser &parser, const Options &options)
 {
-    parser.setApplicationDescription(
-        "Replays mouse clicks from a list of points.\n"
-        "Without --play, shows the window, with FILE imported when one is given.\n"
-        "--stop, --toggle and --capture reach the clicker already running, for a desktop's "
-        "shortcut "
-        "keys.");
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine",
+        "按点的列表重放鼠标点击。\n不带 --play 时显示窗口，给出 FILE 时导入它。\n--stop、--toggle "
+        "和 --capture 作用于已在运行的连点器，供桌面的快捷键使用。"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(options.play);
@@ -63,7 +83,9 @@ void setUp(QCommandLineParser &parser, const Options &options)
     parser.addOption(options.language);
     for (const QCommandLineOption &option : options.runOptions())
         parser.addOption(option);
-    parser.addPositionalArgument("FILE", "A point file: one x,y,delay,note a line.", "[FILE]");
+    parser.addPositionalArgument(
+        "FILE", QCoreApplication::translate("CommandLine", "点文件：每行一个 x,y,延时,备注。"),
+        "[FILE]");
 }
 
 // The whole number in `text` if it lies from `least` to `most`.
@@ -121,7 +143,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringList given = parser.optionNames();
         given.removeDuplicates();
         if (given.size() > 1 || !parser.positionalArguments().isEmpty())
-            return failure(QStringLiteral("--%1 goes alone").arg(name));
+            return failure(
+                QCoreApplication::translate("CommandLine", "--%1 不能与其他参数同用").arg(name));
         CommandLine result;
         result.action = request == &options.stop      ? CommandLine::Action::StopRunning
                         : request == &options.capture ? CommandLine::Action::CaptureRunning
@@ -133,26 +156,29 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (parser.isSet(options.language)) {
         const QString text = parser.value(options.language);
         if (text != "zh" && text != "en")
-            return failure(QStringLiteral("--lang takes zh or en, not '%1'").arg(text));
+            return failure(
+                QCoreApplication::translate("CommandLine", "--lang 取 zh 或 en，不是“%1”")
+                    .arg(text));
         result.language = text;
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        return failure(QStringLiteral("one FILE at most, not %1").arg(files.size()));
+        return failure(QCoreApplication::translate("CommandLine", "最多一个 FILE，不是 %1 个")
+                           .arg(files.size()));
     if (!files.isEmpty())
         result.file = files.first();
     if (!parser.isSet(options.play)) {
         for (const QCommandLineOption &option : options.runOptions()) {
             if (parser.isSet(option))
-                return failure(
-                    QStringLiteral("--%1 is for --play").arg(option.names().constFirst()));
+                return failure(QCoreApplication::translate("CommandLine", "--%1 只用于 --play")
+                                   .arg(option.names().constFirst()));
         }
         return result;
     }
 
     result.action = CommandLine::Action::Play;
     if (result.file.isEmpty())
-        return failure("--play needs a FILE to play");
+        return failure(QCoreApplication::translate("CommandLine", "--play 需要一个要重放的 FILE"));
     RunOptions &run = result.options;
     const int intMax = std::numeric_limits<int>::max();
     if (parser.isSet(options.rounds)) {
@@ -160,16 +186,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const std::optional<long long> rounds = wholeNumber(text, 1, intMax);
         if (!rounds)
             return failure(
-                QStringLiteral("--rounds takes a whole number of 1 or more, not '%1'").arg(text));
+                QCoreApplication::translate("CommandLine", "--rounds 取 1 或更大的整数，不是“%1”")
+                    .arg(text));
         run.rounds = int(*rounds);
     }
     if (parser.isSet(options.duration)) {
         const QString text = parser.value(options.duration);
         const std::optional<std::chrono::milliseconds> duration = durationFromText(text);
         if (!duration)
-            return failure(QStringLiteral("--duration takes a time above 0 such as 500ms, 30s, "
-                                          "2m or 1h, not '%1'")
-                               .arg(text));
+            return failure(
+                QCoreApplication::translate(
+                    "CommandLine", "--duration 取大于 0 的时间，如 500ms、30s、2m 或 1h，不是“%1”")
+                    .arg(text));
         run.duration = *duration;
     }
     if (parser.isSet(options.button)) {
@@ -178,8 +206,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
             std::begin(mouseButtons), std::end(mouseButtons),
             [name = text.toLower()](const MouseButtonName &button) { return name == button.name; });
         if (named == std::end(mouseButtons))
-            return failure(
-                QStringLiteral("--button takes left, right or middle, not '%1'").arg(text));
+            return failure(QCoreApplication::translate(
+                               "CommandLine", "--button 取 left、right 或 middle，不是“%1”")
+                               .arg(text));
         run.button = named->button;
     }
     run.doubleClick = parser.isSet(options.doubleClick);
@@ -190,16 +219,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const QCommandLineOption &option;
         int &value;
         const char *unit;
-    } counts[] = {{options.jitterMs, run.jitterMs, "milliseconds"},
-                  {options.jitterPx, run.jitterPx, "pixels"}};
+    } counts[] = {{options.jitterMs, run.jitterMs, QT_TRANSLATE_NOOP("CommandLine", "毫秒")},
+                  {options.jitterPx, run.jitterPx, QT_TRANSLATE_NOOP("CommandLine", "像素")}};
     for (const auto &count : counts) {
         if (!parser.isSet(count.option))
             continue;
         const QString text = parser.value(count.option);
         const std::optional<long long> value = wholeNumber(text, 0, intMax);
         if (!value)
-            return failure(QStringLiteral("--%1 takes a whole number of %2, 0 or more, not '%3'")
-                               .arg(count.option.names().constFirst(), count.unit, text));
+            return failure(
+                QCoreApplication::translate("CommandLine", "--%1 取 0 或更大的整数（%2），不是“%3”")
+                    .arg(count.option.names().constFirst(),
+                         QCoreApplication::translate("CommandLine", count.unit), text));
         count.value = int(*value);
     }
     if (parser.isSet(options.hold)) {
@@ -207,7 +238,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const std::optional<long long> hold = wholeNumber(text, 0, intMax);
         if (!hold)
             return failure(
-                QStringLiteral("--hold takes a whole number of milliseconds, 0 or more, not '%1'")
+                QCoreApplication::translate("CommandLine", "--hold 取 0 或更大的毫秒数，不是“%1”")
                     .arg(text));
         run.hold = std::chrono::milliseconds(*hold);
     }
@@ -217,9 +248,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const qulonglong seed = text.toULongLong(&ok);
         static const QRegularExpression digits("^[0-9]+$");
         if (!ok || !digits.match(text).hasMatch())
-            return failure(QStringLiteral("--seed takes a whole number from 0 to %1, not '%2'")
-                               .arg(std::numeric_limits<quint64>::max())
-                               .arg(text));
+            return failure(
+                QCoreApplication::translate("CommandLine", "--seed 取 0 到 %1 的整数，不是“%2”")
+                    .arg(std::numeric_limits<quint64>::max())
+                    .arg(text));
         run.seed = seed;
     }
     return result;
@@ -230,7 +262,16 @@ QString commandLineHelp()
     const Options options;
     QCommandLineParser parser;
     setUp(parser, options);
-    return parser.helpText();
+    // The toolkit's usage line names the program by the path it was started from, on Windows the
+    // whole path of clicker.exe: the user types `clicker`.
+    QString help = parser.helpText();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) {
+        const int at = help.indexOf(arguments.constFirst());
+        if (at >= 0)
+            help.replace(at, arguments.constFirst().size(), QStringLiteral("clicker"));
+    }
+    return help;
 }
 
 bool asksToPlay(const QStringList &arguments)
@@ -253,6 +294,19 @@ bool asksRunningProgram(const QStringList &arguments)
     const QStringList options = optionArguments(arguments);
     return options.contains("--stop") || options.contains("--capture") ||
            options.contains("--toggle");
+}
+
+QString languageAsked(const QStringList &arguments)
+{
+    const QStringList options = optionArguments(arguments);
+    QString asked;
+    for (int i = 1; i < options.size(); ++i) {
+        if (options.at(i) == QLatin1String("--lang") && i + 1 < options.size())
+            asked = options.at(++i);
+        else if (options.at(i).startsWith(QLatin1String("--lang=")))
+            asked = options.at(i).mid(7);
+    }
+    return asked == QLatin1String("zh") || asked == QLatin1String("en") ? asked : QString();
 }
 
 std::optional<std::chrono::milliseconds> durationFromText(const QString &text)

@@ -44,6 +44,9 @@ QString commandLineHelp();
 bool asksToPlay(const QStringList &arguments);
 bool asksForHelpOrVersion(const QStringList &arguments);
 bool asksRunningProgram(const QStringList &arguments);
+// What --lang asks for, also before the command line is read, so that the command line's own
+// texts speak it: "zh", "en", or empty for the system's language (also when --lang is wrong).
+QString languageAsked(const QStringList &arguments);
 
 // A duration such as 1500ms, 30s, 2.5m or 1h (a number alone is seconds); nothing when the text
 // is not one or is not above 0.

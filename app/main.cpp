@@ -6,6 +6,7 @@
 #include "platform/mouse.h"
 #include "platform/pointermotion.h"
 #include "platform/terminationsignals.h"
+#include "platform/windowstack.h"
 #include "play.h"
 #include "remoterequests.h"
 #include "session/clicksession.h"
@@ -42,7 +43,9 @@ int showWindow(const QString &file)
     std::string mouseError;
     const std::unique_ptr<Mouse> mouse = createSystemMouse(mouseError);
     if (!mouse) {
-        std::fprintf(stderr, "Cannot send mouse input: %s\n", mouseError.c_str());
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QCoreApplication::translate("CommandLine", "无法发送鼠标输入：%1")
+                                    .arg(QString::fromStdString(mouseError))));
         return 1;
     }
     quitOnTerminationSignals();
@@ -50,6 +53,7 @@ int showWindow(const QString &file)
     ClickSession session(*mouse);
     Widget window(session);
     window.setClickRecorder(recordClicks);
+    window.setWindowStack(openWindowStack());
     // Native Wayland windows get no keys grabbed on XWayland unless an X11 window has the focus:
     // there the desktop binds Stop and Capture, if it has the GlobalShortcuts portal.
     const bool nativeWayland = toolkitOnWayland();
@@ -103,8 +107,17 @@ std::optional<CommandLine> readCommandLine(const QStringList &arguments)
     const CommandLine command = parseCommandLine(arguments);
     if (command.action != CommandLine::Action::Fail)
         return command;
-    std::fprintf(stderr, "clicker: %s\nTry 'clicker --help'.\n", qPrintable(command.error));
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(QCoreApplication::translate("CommandLine",
+                                                        "clicker：%1\n请试试“clicker --help”。")
+                                .arg(command.error)));
     return std::nullopt;
+}
+
+// The command line speaks the window's language: the one --lang asks for, or the system's.
+void speakLanguage(const QStringList &arguments)
+{
+    useLanguage(chooseLanguage(QLocale::system().uiLanguages(), languageAsked(arguments)));
 }
 
 } // namespace
@@ -124,6 +137,7 @@ int main(int argc, char *argv[])
     // Help and the version need no display.
     if (asksForHelpOrVersion(raw)) {
         QCoreApplication application(argc, argv);
+        speakLanguage(raw);
         const std::optional<CommandLine> command = readCommandLine(application.arguments());
         if (!command)
             return 2;
@@ -136,6 +150,7 @@ int main(int argc, char *argv[])
     // Nor do requests to the program already running.
     if (asksRunningProgram(raw)) {
         QCoreApplication application(argc, argv);
+        speakLanguage(raw);
         const std::optional<CommandLine> command = readCommandLine(application.arguments());
         if (!command)
             return 2;
@@ -171,11 +186,11 @@ int main(int argc, char *argv[])
 #ifndef Q_OS_WIN
     dropPointerButtonsFromKeyboardStateEvents();
 #endif
+    speakLanguage(raw);
     const std::optional<CommandLine> command = readCommandLine(QCoreApplication::arguments());
     if (!command)
         return 2;
     if (playing)
         return play(command->file, command->options);
-    useLanguage(chooseLanguage(QLocale::system().uiLanguages(), command->language));
     return showWindow(command->file);
 }

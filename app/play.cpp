@@ -27,6 +27,12 @@ void stopPlaying()
         runner->stopFromSignalHandler();
 }
 
+// One line on stderr.
+void tell(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 QString counted(long long count, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
@@ -54,37 +60,37 @@ int play(const QString &path, const RunOptions &options)
     const std::optional<PointFile::Contents> contents =
         PointFile::readContents(path, screen, &error);
     if (!contents) {
-        std::fprintf(stderr, "clicker: cannot read %s: %s\n",
-                     qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
+        tell(QCoreApplication::translate("CommandLine", "clicker：无法读取 %1：%2")
+                 .arg(QDir::toNativeSeparators(path), error));
         return 1;
     }
     // A line that holds no point would click where its zeros are: nothing is played.
     if (!contents->isPointFile()) {
-        std::fprintf(
-            stderr, "clicker: %s is not a point file: no line has the four fields x,y,delay,note\n",
-            qPrintable(QDir::toNativeSeparators(path)));
+        tell(QCoreApplication::translate(
+                 "CommandLine", "clicker：%1 不是点文件：没有一行含有四个字段 x,y,延时,备注")
+                 .arg(QDir::toNativeSeparators(path)));
         return 1;
     }
     if (contents->faultyLineCount > 0) {
         const PointFile::Line &first = contents->faultyLines.first();
-        std::fprintf(stderr,
-                     "clicker: cannot play %s: line %lld holds no point (%s): x, y or the delay "
-                     "is not a whole number, or there are fewer than four fields\n",
-                     qPrintable(QDir::toNativeSeparators(path)),
-                     static_cast<long long>(first.number), qPrintable(first.text));
+        tell(QCoreApplication::translate("CommandLine",
+                                         "clicker：无法重放 %1：第 %2 行不是点（%3）：x、y 或延时"
+                                         "不是整数，或者不足四个字段")
+                 .arg(QDir::toNativeSeparators(path), QString::number(first.number), first.text));
         return 1;
     }
     const QVector<ClickPoint> &points = contents->points;
     if (points.isEmpty()) {
-        std::fprintf(stderr, "clicker: %s has no points\n",
-                     qPrintable(QDir::toNativeSeparators(path)));
+        tell(QCoreApplication::translate("CommandLine", "clicker：%1 中没有点")
+                 .arg(QDir::toNativeSeparators(path)));
         std::printf("%s\n", qPrintable(playSummary({}, false)));
         return 0;
     }
     std::string mouseError;
     const std::unique_ptr<Mouse> mouse = createSystemMouse(mouseError);
     if (!mouse) {
-        std::fprintf(stderr, "clicker: cannot send mouse input: %s\n", mouseError.c_str());
+        tell(QCoreApplication::translate("CommandLine", "clicker：无法发送鼠标输入：%1")
+                 .arg(QString::fromStdString(mouseError)));
         return 1;
     }
 
@@ -94,13 +100,13 @@ int play(const QString &path, const RunOptions &options)
     {
         ClickSession session(*mouse);
         session.list().append(points);
-        ClickRunner &runner = session.runner();
-        playing = &runner;
+        RunControl &control = session.control();
+        playing = &session.runner();
         quitOnTerminationSignals(stopPlaying);
         // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered;
         // so does `clicker --toggle`, as a play's run always goes.
-        const auto stop = [&runner] {
-            runner.stop();
+        const auto stop = [&control] {
+            control.stopAll();
             QCoreApplication::quit();
         };
         const RunningRequests requests(
@@ -108,26 +114,23 @@ int play(const QString &path, const RunOptions &options)
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.
-        mouse->prepare([&](bool granted, const std::string &why) {
-            if (!granted) {
-                std::fprintf(stderr, "clicker: cannot click: %s\n", why.c_str());
-                refused = true;
-                QMetaObject::invokeMethod(
-                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-                return;
+        QObject::connect(&control, &RunControl::permissionRefused, [&](const QString &why) {
+            tell(QCoreApplication::translate("CommandLine", "clicker：无法点击：%1").arg(why));
+            refused = true;
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        });
+        control.start(options, [&](const RunSummary &ended) {
+            {
+                std::lock_guard lock(mutex);
+                summary = ended;
             }
-            runner.start(options, [&](const RunSummary &ended) {
-                {
-                    std::lock_guard lock(mutex);
-                    summary = ended;
-                }
-                QMetaObject::invokeMethod(
-                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-            });
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
         });
         QCoreApplication::exec();
         // A signal ended the event loop; this wakes a run that is waiting.
-        runner.stop();
+        control.stopAll();
         playing = nullptr;
     } // the run has ended and told its summary
     if (refused)

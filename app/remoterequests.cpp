@@ -3,6 +3,7 @@
 
 #include "commandchannel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -11,21 +12,37 @@ namespace {
 
 struct Request
 {
-    const char *line;  // as the channel carries it
-    const char *doing; // "no running clicker to ..."
-    const char *able;  // "the running clicker cannot ..."
+    const char *line;    // as the channel carries it
+    const char *none;    // the running clicker was not found
+    const char *notAble; // it answered that it cannot, why in %1
 };
 
 Request requestOf(CommandLine::Action action)
 {
     switch (action) {
     case CommandLine::Action::StopRunning:
-        return {"stop", "stop", "stop"};
+        return {"stop", QT_TRANSLATE_NOOP("CommandLine", "clicker：没有正在运行的连点器可以停止"),
+                QT_TRANSLATE_NOOP("CommandLine", "clicker：正在运行的连点器无法停止：%1")};
     case CommandLine::Action::ToggleRunning:
-        return {"toggle", "start or stop", "start or stop"};
+        return {"toggle",
+                QT_TRANSLATE_NOOP("CommandLine", "clicker：没有正在运行的连点器可以启动或停止"),
+                QT_TRANSLATE_NOOP("CommandLine", "clicker：正在运行的连点器无法启动或停止：%1")};
     default:
-        return {"capture", "pick a spot in", "pick a spot"};
+        return {"capture",
+                QT_TRANSLATE_NOOP("CommandLine", "clicker：没有正在运行的连点器可以在其中取点"),
+                QT_TRANSLATE_NOOP("CommandLine", "clicker：正在运行的连点器无法取点：%1")};
     }
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("CommandLine", text);
+}
+
+// One line on stderr.
+void tell(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 } // namespace
@@ -35,28 +52,29 @@ int askRunningProgram(CommandLine::Action action)
     const Request request = requestOf(action);
     const QString path = commandChannelPath();
     if (path.isEmpty()) {
-        std::fprintf(stderr, "clicker: no runtime directory (XDG_RUNTIME_DIR) to find the running "
-                             "clicker in\n");
+        tell(translated(QT_TRANSLATE_NOOP(
+            "CommandLine", "clicker：没有运行时目录（XDG_RUNTIME_DIR），找不到正在运行的连点器")));
         return 1;
     }
     const CommandReply reply = sendCommand(path, request.line);
-    const QByteArray where = QDir::toNativeSeparators(path).toLocal8Bit();
+    const QString where = QDir::toNativeSeparators(path);
     switch (reply.status) {
     case CommandReply::Status::Done:
         return 0;
     case CommandReply::Status::NoProgram:
-        std::fprintf(stderr, "clicker: no running clicker to %s\n", request.doing);
+        tell(translated(request.none));
         break;
     case CommandReply::Status::Unreachable:
-        std::fprintf(stderr, "clicker: cannot reach the running clicker at %s: %s\n",
-                     where.constData(), qPrintable(reply.text));
+        tell(translated(
+                 QT_TRANSLATE_NOOP("CommandLine", "clicker：无法连到 %1 处正在运行的连点器：%2"))
+                 .arg(where, reply.text));
         break;
     case CommandReply::Status::NoAnswer:
-        std::fprintf(stderr, "clicker: the clicker at %s did not answer\n", where.constData());
+        tell(translated(QT_TRANSLATE_NOOP("CommandLine", "clicker：%1 处的连点器没有回答"))
+                 .arg(where));
         break;
     case CommandReply::Status::Failed:
-        std::fprintf(stderr, "clicker: the running clicker cannot %s: %s\n", request.able,
-                     qPrintable(reply.text));
+        tell(translated(request.notAble).arg(reply.text));
         break;
     }
     return 1;
@@ -77,8 +95,9 @@ RunningRequests::RunningRequests(std::function<void()> stop, std::function<QStri
     server->handle("capture", std::move(capture));
     const QString path = commandChannelPath();
     if (path.isEmpty()) {
-        std::fprintf(stderr, "clicker: no runtime directory (XDG_RUNTIME_DIR): clicker --stop and "
-                             "--capture cannot reach this one\n");
+        tell(translated(QT_TRANSLATE_NOOP("CommandLine",
+                                          "clicker：没有运行时目录（XDG_RUNTIME_DIR）：clicker "
+                                          "--stop 和 --capture 无法作用于这一个")));
         return;
     }
     QString error;
@@ -86,12 +105,15 @@ RunningRequests::RunningRequests(std::function<void()> stop, std::function<QStri
     case CommandServer::Start::Listening:
         break;
     case CommandServer::Start::TakenByAnother:
-        std::fprintf(stderr, "clicker: another clicker is running: clicker --stop and --capture "
-                             "reach that one, not this one\n");
+        tell(translated(QT_TRANSLATE_NOOP("CommandLine",
+                                          "clicker：另一个连点器正在运行：clicker --stop 和 "
+                                          "--capture 作用于那一个，不是这一个")));
         break;
     case CommandServer::Start::Failed:
-        std::fprintf(stderr, "clicker: clicker --stop and --capture cannot reach this one: %s\n",
-                     qPrintable(error));
+        tell(translated(
+                 QT_TRANSLATE_NOOP("CommandLine",
+                                   "clicker：clicker --stop 和 --capture 无法作用于这一个：%1"))
+                 .arg(error));
         break;
     }
 }

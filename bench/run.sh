@@ -9,8 +9,9 @@
 #   sleeping to each click's due time with the call a click run sleeps with;
 # - bench/barewindow: an empty window of the program's size, for start-up and memory at rest;
 # - bench/baretable: a table holding the same texts as the program's after an Import.
-# Then the wlroots route against its own bare loop on a headless sway (bench/wayland.sh), and the
-# portal route against its own on the real GNOME and KDE Plasma desktops (bench/portal.sh). Each
+# Then the wlroots route against its own bare loop on a headless sway (bench/wayland.sh), USER32
+# under Wine against its own (bench/windows.sh), and the portal route against its own on the real
+# GNOME and KDE Plasma desktops (bench/portal.sh). Each
 # case runs RUNS times (default 5) and reports medians. Prints a table and writes bench/RESULTS.md
 # with the machine's load beside it. Installs what it needs first.
 set -euo pipefail
@@ -312,6 +313,8 @@ done
 
 echo | tee -a "$results"
 RUNS=$runs bench/wayland.sh "$build" | tee -a "$results"
+echo | tee -a "$results"
+RUNS=$runs bench/windows.sh | tee -a "$results"
 # A desktop that cannot be benchmarked here costs its table, not the results of the others.
 RUNS=$runs bench/portal.sh "$build" | tee -a "$results" ||
     echo "The portal benchmark failed; its output above says why." | tee -a "$results"

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class DesktopLayout; // points/desktoplayout.h: the platform layer itself stays free of Qt
@@ -35,6 +36,16 @@ public:
         press(MouseButton::Left);
         release(MouseButton::Left);
     }
+
+    // Where the pointer is now, in the device pixels the moves take; nothing where this mouse
+    // cannot tell (a Wayland client sees the pointer only over its own windows). Called between
+    // operations, under the same serialisation.
+    struct Position
+    {
+        int x;
+        int y;
+    };
+    virtual std::optional<Position> pointerPosition() { return std::nullopt; }
 
     // The monitors as this mouse addresses them, read now; nothing when the toolkit's screens
     // describe its space. Callable from any thread.

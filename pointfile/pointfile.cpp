@@ -74,13 +74,11 @@ void addLine(PointFile::Contents &contents, qint64 number, const QString &line, 
     const QStringList fields = line.split(QLatin1Char(','));
     const auto field = [&](int i) { return i < fields.size() ? fields.at(i) : QString(); };
     const bool full = fields.size() >= 4;
-    const QStringList numbers = {field(0), field(1), field(2)};
-    const bool unread = std::any_of(numbers.begin(), numbers.end(),
-                                    [](const QString &text) { return !wholeNumber(text); });
+    const bool unread = holdsUnreadNumber(fields);
     // A file that is no point file shows no point.
     if (unread && contents.hasFullLine) {
         QStringList shown;
-        for (const QString &text : numbers)
+        for (const QString &text : {field(0), field(1), field(2)})
             shown.append(text.isNull() ? text : shortened(text));
         contents.unreadNumbers.insert(contents.points.size(), shown);
     }

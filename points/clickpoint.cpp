@@ -43,3 +43,12 @@ std::optional<int> wholeNumber(const QString &text)
     const int number = text.toInt(&isNumber, 10);
     return isNumber ? std::optional<int>(number) : std::nullopt;
 }
+
+bool holdsUnreadNumber(const QStringList &fields)
+{
+    for (int field = 0; field < 3; ++field) {
+        if (!wholeNumber(fields.value(field)))
+            return true;
+    }
+    return false;
+}

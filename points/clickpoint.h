@@ -3,6 +3,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,3 +33,6 @@ bool operator==(const ClickPoint &a, const ClickPoint &b);
 int numberFromText(const QString &text);
 // The number `text` holds, or nothing when it only reads as 0 without being such a number.
 std::optional<int> wholeNumber(const QString &text);
+// Whether a point's texts (x, y, delay, note) hold an x, y or delay that only reads as 0 without
+// being a whole number, a missing one included: such a point would click at 0 or not wait.
+bool holdsUnreadNumber(const QStringList &fields);

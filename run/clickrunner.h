@@ -13,10 +13,14 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <QRect>
+#include <QVector>
 #include <thread>
 #include <vector>
 
 class Mouse;
+class WindowStack;
+class RandomSource;
 
 // Replays a point list through a mouse. Each run walks the list: it moves to a point, clicks
 // (the left button by default), waits the point's delay, goes on with the next row, and after
@@ -52,16 +56,28 @@ public:
 
     // Runs started and not yet finished.
     int activeRuns() const;
-    // Whether a run started since the last stop() goes on, and may click again: false as soon
-    // as stop() returns, and once every run has ended by its options.
-    bool clicking() const;
+
+    // The program's own windows: a run's click on one would work the program itself (a click on
+    // Start would start another run), so it is not made where one of them shows; the run goes on
+    // as if it had clicked, and counts it as kept off. `stack` tells where another program's
+    // window covers them; without one, their areas count wherever they are.
+    struct OwnWindow
+    {
+        QRect area;       // in device pixels
+        std::uint64_t id; // the system's handle of the top-level window
+    };
+    void setOwnWindows(const QVector<OwnWindow> &windows, WindowStack *stack);
+    // Whether the pointer is over one of them, for a mouse that cannot tell where the pointer is:
+    // a run at the pointer keeps its clicks off while it is.
+    void setPointerOverOwnWindow(bool over) { pointerOverOwnWindow = over; }
 
     // What the runs have done since the latest Start that found none going.
     struct Progress
     {
-        int runs = 0;             // runs going
-        std::uint64_t passes = 0; // passes through the list completed, by all runs together
-        std::uint64_t clicks = 0; // clicks made, by all runs together
+        int runs = 0;              // runs going
+        std::uint64_t passes = 0;  // passes through the list completed, by all runs together
+        std::uint64_t clicks = 0;  // clicks made, by all runs together
+        std::uint64_t keptOff = 0; // clicks not made, as they would have landed on own windows
     };
     // The progress now. It also arms the progress listener for the next change.
     Progress takeProgress();
@@ -80,6 +96,23 @@ private:
     using Lock = std::unique_lock<std::mutex>;
 
     RunSummary clickLoop(std::uint64_t generation, const RunOptions &options, RunLimits &limits);
+
+    // The steps of one click, under the lock.
+    struct Row
+    {
+        ClickPoint point;
+        bool lastRow = false;
+        bool unlisted = false; // at the pointer with an empty list: a click of its own, a pass
+    };
+    // Waits until `due`; false when the run is to end first: stopped, or its time is up.
+    bool waitForTurn(Clock::time_point due, const RunLimits &limits, Lock &lock,
+                     std::uint64_t runGeneration);
+    std::optional<Row> nextRow(PointList::Cursor &cursor, const RunOptions &options);
+    // Waits for the list to have points; false when the run is to end first.
+    bool waitForPoints(const RunLimits &limits, Lock &lock, std::uint64_t runGeneration);
+    // The device pixel a row's click goes to; none at the pointer.
+    std::optional<QPoint> target(const Row &row, const RunOptions &options, RandomSource &random);
+    bool landsOnOwnWindow(std::optional<QPoint> pixel);
     // A click other than a plain one, at `pixel` or, without one, where the pointer is; false
     // when a stop came while the button was held down.
     bool clickWith(const RunOptions &options, std::optional<QPoint> pixel, Lock &lock,
@@ -102,7 +135,9 @@ private:
     // A run holding a button down waits without the lock; no other run clicks meanwhile.
     bool buttonHeld = false;
     std::atomic<int> runs{0}; // changed under the lock, read without it
-    bool startedSinceStop = false;
+    QVector<OwnWindow> ownWindows;
+    WindowStack *windowStack = nullptr;
+    std::atomic<bool> pointerOverOwnWindow{false};
     struct UnendedRun
     {
         std::uint64_t generation; // that it started in: it goes while this is the current one
@@ -114,6 +149,7 @@ private:
     // Read without the lock, so that showing them never holds up a run.
     std::atomic<std::uint64_t> passes{0};
     std::atomic<std::uint64_t> clicks{0};
+    std::atomic<std::uint64_t> keptOff{0};
     std::atomic<bool> progressTaken{true}; // the listener is armed
     std::function<void()> progressListener;
 

@@ -20,7 +20,7 @@ packages=(
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32 gcc-mingw-w64-x86-64-posix
     binutils-mingw-w64-x86-64 librsvg2-bin icoutils zip zstd
-    wine64 libwine xserver-xephyr
+    wine64 libwine fonts-wine xserver-xephyr msitools wixl
     clang-format
     "$@"
 )

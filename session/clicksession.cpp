@@ -4,7 +4,7 @@
 #include "desktopscreens.h"
 
 ClickSession::ClickSession(Mouse &mouse, QObject *parent)
-    : QObject(parent), systemMouse(mouse), clickRunner(pointList, mouse)
+    : QObject(parent), systemMouse(mouse), clickRunner(pointList, mouse), runControl(*this)
 {
     refreshDesktop();
     watchScreens(this, [this] { refreshDesktop(); });

@@ -18,6 +18,8 @@ private slots:
     void everyPixelStaysInRange_data();
     void everyPixelStaysInRange();
     void fromTexts();
+    void holdsUnreadNumber_data();
+    void holdsUnreadNumber();
 };
 
 // Which texts are numbers, and what every text reads as.
@@ -120,6 +122,26 @@ void TestClickPoint::fromTexts()
     const ClickPoint offset =
         ClickPoint::fromTexts("500", "500", "0", "", QRect(1920, 0, 1920, 1080));
     QCOMPARE(offset.absX, 17067);
+}
+
+// Only x, y and the delay count, each of them, and a missing one as well.
+void TestClickPoint::holdsUnreadNumber_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<bool>("unread");
+    QTest::newRow("whole numbers, any note") << QStringList{"1", "-2", " 3 ", "4.5"} << false;
+    QTest::newRow("letters in x") << QStringList{"12a", "2", "3", ""} << true;
+    QTest::newRow("empty y") << QStringList{"1", "", "3", ""} << true;
+    QTest::newRow("fraction in the delay") << QStringList{"1", "2", "1.5", ""} << true;
+    QTest::newRow("a header line") << QStringList{"x", "y", "delay", "note"} << true;
+    QTest::newRow("no delay") << QStringList{"1", "2"} << true;
+}
+
+void TestClickPoint::holdsUnreadNumber()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(bool, unread);
+    QCOMPARE(::holdsUnreadNumber(fields), unread);
 }
 
 QTEST_APPLESS_MAIN(TestClickPoint)

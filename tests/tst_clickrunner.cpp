@@ -106,6 +106,8 @@ private slots:
     void stopFromASignalHandlerEndsAFastRun();
     void atThePointerTheRunClicksWithoutMoving_data();
     void atThePointerTheRunClicksWithoutMoving();
+    void clicksOnTheProgramsOwnWindowsAreKeptOff_data();
+    void clicksOnTheProgramsOwnWindowsAreKeptOff();
 };
 
 void TestClickRunner::initTestCase()
@@ -844,6 +846,86 @@ void TestClickRunner::atThePointerTheRunClicksWithoutMoving()
         earliest += std::chrono::milliseconds(gaps[i]);
         QVERIFY(presses[i + 1] - started >= earliest);
     }
+}
+
+namespace {
+
+// A mouse that cannot tell where the pointer is, as on Wayland.
+class BlindMouse final : public Mouse
+{
+public:
+    void moveTo(int x, int y) override { recording.moveTo(x, y); }
+    void press(MouseButton button) override { recording.press(button); }
+    void release(MouseButton button) override { recording.release(button); }
+
+    RecordingMouse recording;
+};
+
+} // namespace
+
+void TestClickRunner::clicksOnTheProgramsOwnWindowsAreKeptOff_data()
+{
+    QTest::addColumn<bool>("atPointer");
+    QTest::addColumn<QPoint>("at"); // the listed point, or where the user has the pointer
+    QTest::addColumn<bool>("blind");
+    QTest::addColumn<bool>("kept");
+
+    // The windows: 0,0 to 199,99 and 400,0 to 499,99.
+    QTest::newRow("a point on a window") << false << QPoint(100, 50) << false << true;
+    QTest::newRow("a point on the other window") << false << QPoint(499, 99) << false << true;
+    QTest::newRow("a point beside them") << false << QPoint(300, 50) << false << false;
+    QTest::newRow("a point just below one") << false << QPoint(100, 100) << false << false;
+    QTest::newRow("at the pointer, on a window") << true << QPoint(50, 50) << false << true;
+    QTest::newRow("at the pointer, beside them") << true << QPoint(300, 50) << false << false;
+    QTest::newRow("a mouse that cannot tell, over a window")
+        << true << QPoint(50, 50) << true << true;
+    QTest::newRow("a mouse that cannot tell, beside them")
+        << true << QPoint(300, 50) << true << false;
+}
+
+// A click of a run on the program's own window would work the program itself: on Start, another
+// run, and on Clear, the list gone. The run goes on as if it had clicked, and says how many it
+// kept off.
+void TestClickRunner::clicksOnTheProgramsOwnWindowsAreKeptOff()
+{
+    QFETCH(bool, atPointer);
+    QFETCH(QPoint, at);
+    QFETCH(bool, blind);
+    QFETCH(bool, kept);
+    PointList points;
+    BlindMouse blindMouse;
+    RecordingMouse seeingMouse;
+    RecordingMouse &recording = blind ? blindMouse.recording : seeingMouse;
+    Mouse &mouse = blind ? static_cast<Mouse &>(blindMouse) : seeingMouse;
+    ClickRunner runner(points, mouse);
+    runner.setOwnWindows({{QRect(0, 0, 200, 100), 1}, {QRect(400, 0, 100, 100), 2}}, nullptr);
+    RunOptions options;
+    options.rounds = 3;
+    if (atPointer) {
+        options.place = RunOptions::Place::Pointer;
+        options.pointerDelay = 1ms;
+        if (blind)
+            runner.setPointerOverOwnWindow(kept);
+        else
+            seeingMouse.placePointer(at.x(), at.y());
+    } else {
+        points.append(point(at.x(), at.y(), 1));
+    }
+    std::mutex mutex;
+    std::optional<RunSummary> summary;
+    runner.start(options, [&](const RunSummary &ended) {
+        std::lock_guard lock(mutex);
+        summary = ended;
+    });
+    QTRY_COMPARE(runner.activeRuns(), 0);
+    std::lock_guard lock(mutex);
+    QVERIFY(summary);
+    QCOMPARE(summary->rounds, 3);
+    QCOMPARE(summary->clicks, kept ? 0 : 3);
+    const QString pressed = shape(recording.operations());
+    QCOMPARE(pressed.contains('D'), !kept);
+    QCOMPARE(runner.takeProgress().keptOff, kept ? 3u : 0u);
+    QCOMPARE(debugMessages().size(), kept ? 0 : 3);
 }
 
 QTEST_GUILESS_MAIN(TestClickRunner)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/commandline.h"
+#include "window/language.h"
 
 #include <QtTest>
 
@@ -24,6 +25,7 @@ class TestCommandLine : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void parse_data();
     void parse();
     void duration_data();
@@ -34,6 +36,12 @@ private slots:
     void looksBeforeTheApplicationExists();
     void helpNamesEveryOption();
 };
+
+// The texts below are the English ones.
+void TestCommandLine::initTestCase()
+{
+    useLanguage(Language::English);
+}
 
 void TestCommandLine::parse_data()
 {
@@ -215,6 +223,8 @@ void TestCommandLine::language()
     const CommandLine command = parseCommandLine(QStringList{"clicker"} + arguments);
     QVERIFY2(command.error.isEmpty(), qPrintable(command.error));
     QCOMPARE(command.language, language);
+    // Also before the command line is read, for its own texts.
+    QCOMPARE(languageAsked(QStringList{"clicker"} + arguments), language);
 }
 
 void TestCommandLine::looksBeforeTheApplicationExists_data()
@@ -252,6 +262,9 @@ void TestCommandLine::looksBeforeTheApplicationExists()
 void TestCommandLine::helpNamesEveryOption()
 {
     const QString help = commandLineHelp();
+    // Named as the user types it, not by the path it was started from.
+    QVERIFY2(help.contains(QRegularExpression("^\\S+ clicker \\[")), qPrintable(help));
+    QVERIFY2(!help.contains(QCoreApplication::applicationFilePath()), qPrintable(help));
     for (const char *option :
          {"--play", "--stop", "--capture", "--toggle", "--rounds <N>", "--duration <DURATION>",
           "--button <BUTTON>", "--double", "--hold <MS>", "--jitter-ms <J>", "--jitter-px <R>",

@@ -17,6 +17,8 @@ private slots:
     void windowShowsWithItsTitleAndSize();
     void windowSpeaksTheChosenLanguage_data();
     void windowSpeaksTheChosenLanguage();
+    void commandLineSpeaksTheWindowsLanguage_data();
+    void commandLineSpeaksTheWindowsLanguage();
     void typedPointsSurviveSigtermAndImportBringsThemBack();
     void startClicksThePointsInOrderUntilStop();
     void f8StopsAFastRunWhileAnotherWindowHasTheFocus();
@@ -137,6 +139,48 @@ void TestEndToEnd::windowSpeaksTheChosenLanguage()
     QString shown;
     QVERIFY(program->xdotool({"getwindowname", program->windowId()}, &shown));
     QCOMPARE(shown, title);
+}
+
+void TestEndToEnd::commandLineSpeaksTheWindowsLanguage_data()
+{
+    QTest::addColumn<QString>("language"); // LANGUAGE
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("toStandardOutput");
+    QTest::addColumn<QString>("said"); // a part of it
+
+    QTest::newRow("help on a Chinese desktop")
+        << "zh_CN" << QStringList{"--help"} << true << "不开窗口重放 FILE";
+    QTest::newRow("help on an English one")
+        << "en" << QStringList{"--help"} << true << "Replay FILE without a window";
+    QTest::newRow("--lang zh over an English desktop, an error")
+        << "en" << QStringList{"--lang", "zh", "--play", "--rounds", "x", "p.txt"} << false
+        << "--rounds 取 1 或更大的整数，不是“x”";
+    QTest::newRow("--lang en over a Chinese desktop, an error")
+        << "zh_CN" << QStringList{"--play", "--rounds", "x", "p.txt", "--lang=en"} << false
+        << "--rounds takes a whole number of 1 or more, not 'x'";
+    QTest::newRow("a play's refusal on a Chinese desktop")
+        << "zh_CN" << QStringList{"--play", QStringLiteral(TESTDATA_DIR "/letters.txt")} << false
+        << "不是整数";
+}
+
+// --help, the command line's errors and a play's messages are in the language the window would
+// speak.
+void TestEndToEnd::commandLineSpeaksTheWindowsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, toStandardOutput);
+    QFETCH(QString, said);
+
+    QProcess clicker;
+    QProcessEnvironment environment = server->environment();
+    environment.insert("LANGUAGE", language);
+    clicker.setProcessEnvironment(environment);
+    clicker.start(CLICKER_PATH, arguments);
+    QVERIFY(clicker.waitForFinished(30000));
+    const QString output = QString::fromUtf8(toStandardOutput ? clicker.readAllStandardOutput()
+                                                              : clicker.readAllStandardError());
+    QVERIFY2(output.contains(said), qPrintable(output));
 }
 
 void TestEndToEnd::typedPointsSurviveSigtermAndImportBringsThemBack()

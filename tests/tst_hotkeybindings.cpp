@@ -37,6 +37,8 @@ struct Rig
         point.ms = 20;
         window->appendPoints({point}, QStringLiteral("test"));
         window->bindHotkeys(listenForHotkeys);
+        // Away from the point: a run keeps its clicks off the program's own windows.
+        window->move(2000, 2000);
         window->show();
     }
 

@@ -103,7 +103,7 @@ private slots:
     void remainingText();
     void buttonTextsFitTheForm_data();
     void buttonTextsFitTheForm();
-    void pointFilesDoNotDependOnTheLanguage();
+    void pointFilesHoldTheNotesAsShown();
 
 private:
     QStringList untranslated;               // the texts as written, with no translation in effect
@@ -320,9 +320,10 @@ void TestLanguage::buttonTextsFitTheForm()
         QCOMPARE(rig.window->width(), untranslatedWidth);
 }
 
-// The same steps give the same file in both languages: an import, an Add with the entry fields
-// as they start, and one typed in.
-void TestLanguage::pointFilesDoNotDependOnTheLanguage()
+// The same steps give the same file in both languages but for the note a new point gets, which
+// is the word the window shows: an import, an Add with the entry fields as they start, and one
+// typed in.
+void TestLanguage::pointFilesHoldTheNotesAsShown()
 {
     QByteArray written[2];
     for (const Language language : {Language::Chinese, Language::English}) {
@@ -338,9 +339,10 @@ void TestLanguage::pointFilesDoNotDependOnTheLanguage()
         QVERIFY(file.open(QIODevice::ReadOnly));
         written[int(language)] = file.readAll();
     }
-    QCOMPARE(written[int(Language::English)], written[int(Language::Chinese)]);
-    QVERIFY2(written[0].endsWith("500,500,5000,无\n500,500,5000,备注 note\n"),
-             written[0].constData());
+    const QByteArray chinese = written[int(Language::Chinese)];
+    QVERIFY2(chinese.endsWith("500,500,5000,无\n500,500,5000,备注 note\n"), chinese.constData());
+    QCOMPARE(written[int(Language::English)], chinese.left(chinese.lastIndexOf("500,500,5000,无")) +
+                                                  "500,500,5000,None\n500,500,5000,备注 note\n");
 }
 
 QTEST_MAIN(TestLanguage)

@@ -102,6 +102,8 @@ class Rig
 public:
     explicit Rig(const QString &notes = {}, int ms = 0)
     {
+        // Away from the points: a run keeps its clicks off the program's own windows.
+        window.move(2000, 2000);
         window.show();
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window))

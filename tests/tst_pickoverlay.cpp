@@ -86,6 +86,8 @@ void TestPickOverlay::init()
     workDir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(workDir->path()));
     window = std::make_unique<Widget>(mouse);
+    // Away from the points: a run keeps its clicks off the program's own windows.
+    window->move(2000, 2000);
     window->show();
     window->activateWindow(); // for the shortcuts
     QVERIFY(QTest::qWaitForWindowActive(window.get()));

@@ -10,7 +10,7 @@
 namespace {
 
 // The menu's items, in its order.
-enum Item { StartStop = 1, Record, ShowHide, Quit };
+enum Item { Start = 1, Stop, Record, ShowHide, Quit };
 
 } // namespace
 
@@ -108,20 +108,20 @@ QVector<QPoint> TestTrayIcon::runClicks()
 
 // A run moves the pointer to the point at each click, and would take it from the icon: it clicks
 // once, then waits far longer than the test takes. Start, Stop and Start again: the second Start
-// clicks, as it begins a new run, which it would not do had the Stop not stopped the first (it
-// would have stopped it instead).
+// clicks once, as it begins a new run; Record after the Stop records, which it refuses while a
+// run goes.
 void TestTrayIcon::menuWorksTheProgram()
 {
     QVERIFY(program->pressKeys({"Tab"}));
     QVERIFY(program->addPoint({"900", "600", "600000", "from the tray"}));
 
-    QVERIFY(choose(StartStop));
+    QVERIFY(choose(Start));
     QTRY_COMPARE_WITH_TIMEOUT(runClicks().size(), 1, 20000);
-    QVERIFY(choose(StartStop));
-    QVERIFY(choose(StartStop));
+    QVERIFY(choose(Stop));
+    QVERIFY(choose(Start));
     QTRY_COMPARE_WITH_TIMEOUT(runClicks().size(), 2, 20000);
     QCOMPARE(runClicks(), (QVector<QPoint>{{900, 600}, {900, 600}}));
-    QVERIFY(choose(StartStop));
+    QVERIFY(choose(Stop));
 
     QVERIFY(choose(ShowHide));
     QTRY_VERIFY(!program->windowShown(QStringLiteral("鼠标连点器")));

@@ -50,7 +50,12 @@ struct Rig
     RecordingMouse mouse;
     std::unique_ptr<Widget> window = std::make_unique<Widget>(mouse);
 
-    Rig() { window->show(); }
+    Rig()
+    {
+        // Away from the points: a run keeps its clicks off the program's own windows.
+        window->move(2000, 2000);
+        window->show();
+    }
 
     // Tears the window down as the program's end does; the mouse stays to be looked at.
     void closeWindow() { window.reset(); }
@@ -150,6 +155,7 @@ private slots:
     void invalidOptionTextsAreRefused();
     void optionsAreKeptBetweenSessionsButThePointsAreNot();
     void windowOptionsReachARunAndRoundsEndIt();
+    void pointerRunRefusesADelayThatReadsAsZero();
     void runWithoutAnEndWakesNothing();
     void remainingText_data();
     void remainingText();
@@ -792,8 +798,13 @@ void TestWidget::windowOptionsReachARunAndRoundsEndIt()
     QTRY_COMPARE(remaining->text(), QStringLiteral("剩余 2 轮"));
     QTRY_COMPARE(remaining->text(), QStringLiteral("剩余 1 轮"));
     QTRY_COMPARE(rig.mouse.clickCount(), 3);
-    QTRY_COMPARE(remaining->text(), QString()); // the run has ended
-    QTest::qWait(600);                          // more than a delay
+    // Once the run has ended nothing is left of it, in the window and in the tray's tooltip.
+    QTRY_VERIFY(rig.child<QLabel>("label_runStatus")->text().startsWith(QStringLiteral("已停止")));
+    QCOMPARE(remaining->text(), QString());
+    const QString tray = rig.window->findChild<QSystemTrayIcon *>()->toolTip();
+    QVERIFY2(tray.contains(QStringLiteral("已完成 3 轮")) && !tray.contains(QStringLiteral("剩余")),
+             qPrintable(tray));
+    QTest::qWait(600); // more than a delay
     QCOMPARE(rig.mouse.clickCount(), 3);
     for (const RecordingMouse::Click &click : rig.mouse.clicks()) {
         QCOMPARE(click.button, MouseButton::Right);
@@ -806,6 +817,26 @@ void TestWidget::windowOptionsReachARunAndRoundsEndIt()
     QCOMPARE(remaining->text(), QStringLiteral("直到停止"));
     QTest::mouseClick(rig.child<QPushButton>("pushButton_7"), Qt::LeftButton);
     QTRY_COMPARE(remaining->text(), QString());
+}
+
+// At the pointer over an empty list a run clicks with the delay field's delay: one that reads as
+// 0 without being a number is refused, as a row's is.
+void TestWidget::pointerRunRefusesADelayThatReadsAsZero()
+{
+    Rig rig;
+    rig.child<QComboBox>("comboBox_place")->setCurrentIndex(1);
+    rig.field("lineEdit_addMs")->setText(QStringLiteral("1.5"));
+    rig.press("pushButton_6");
+    QVERIFY2(rig.child<QLabel>("label_record")->text().contains(QStringLiteral("“1.5”")),
+             qPrintable(rig.child<QLabel>("label_record")->text()));
+    QTest::qWait(300); // a run's first click comes at once
+    QVERIFY(rig.mouse.operations().isEmpty());
+
+    // Where the pointer is: presses without moves.
+    rig.field("lineEdit_addMs")->setText(QStringLiteral("60000"));
+    rig.press("pushButton_6");
+    QTRY_VERIFY(!rig.mouse.operations().isEmpty());
+    rig.press("pushButton_7");
 }
 
 // Counts the timeouts of the application's QTimers.

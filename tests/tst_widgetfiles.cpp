@@ -296,6 +296,13 @@ void TestWidgetFiles::replacingTheFileWithTxtAddedIsAskedFirst()
     QVERIFY2(question.contains("plain2.txt"), qPrintable(question));
     QCOMPARE(contents(path("plain2.txt")), replace ? QByteArray("7,8,9,c\n") : "old\n");
     QVERIFY(!QFile::exists(path("plain2")));
+    // The status line says where the points went, and nothing of a file not written.
+    const QString status = window.findChild<QLabel *>("label_record")->text();
+    QCOMPARE(
+        status,
+        replace
+            ? QStringLiteral("已导出 1 个点到 %1").arg(QDir::toNativeSeparators(path("plain2.txt")))
+            : QString());
     if (!replace) // back in the dialog with the name as typed
         QCOMPARE(nameShownAgain, path("plain2"));
 }
@@ -447,6 +454,14 @@ void TestWidgetFiles::cellsThatOnlyReadAsZeroAreMarked()
 
     cells->item(1, column)->setText("5");
     QCOMPARE(marks(1), std::make_pair(false, QString()));
+
+    // Below the last row, where the pointer may rest, there is no cell and nothing to tell.
+    const int lastRow = cells->rowCount() - 1;
+    const QPoint below(4, cells->visualRect(cells->model()->index(lastRow, 0)).bottom() + 8);
+    QVERIFY(cells->viewport()->rect().contains(below));
+    QHelpEvent help(QEvent::ToolTip, below, cells->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(cells->viewport(), &help);
+    QVERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestWidgetFiles)

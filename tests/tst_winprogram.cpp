@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <QImage>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -27,6 +29,10 @@ private slots:
     void commandLineAnswersOnItsStreams();
     void windowShowsItsFormInEitherLanguage_data();
     void windowShowsItsFormInEitherLanguage();
+    void windowShowsTenRowsAndFieldsOfOneLine_data();
+    void windowSpeaksTheLanguageOfTheUsersWindows_data();
+    void windowSpeaksTheLanguageOfTheUsersWindows();
+    void windowShowsTenRowsAndFieldsOfOneLine();
     void closingKeepsTheImportedListInTheExitFile();
     void playClicksItsRoundsInOrderOnTheirPixels();
     void stopEndsTheRunningPlayThroughItsPipe();
@@ -108,6 +114,12 @@ void TestWinProgram::initTestCase()
     for (const char *name : {"clicker.exe", "LICENSE.txt", "README-windows.txt"})
         QVERIFY2(QFileInfo::exists(unpacked.filePath(folder + '/' + name)), name);
     clicker = unpacked.filePath(folder + "/clicker.exe");
+    // The notes name every key as bound by default.
+    QFile readme(unpacked.filePath(folder + "/README-windows.txt"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString notes = QString::fromUtf8(readme.readAll());
+    for (const char *key : {"F6   Record", "F7   Capture", "F8   Stop", "F9   Start/Stop"})
+        QVERIFY2(notes.contains(key), key);
 
     QString error;
     QVERIFY2(prefix.create(&error), qPrintable(error));
@@ -241,6 +253,7 @@ bool TestWinProgram::chineseSystem(QProcessEnvironment *variables)
     }
     variables->insert("LOCPATH", locales.path());
     variables->insert("LC_ALL", name);
+    variables->insert("LANG", name);
     return true;
 }
 
@@ -267,6 +280,9 @@ void TestWinProgram::commandLineAnswersOnItsStreams_data()
                              << "^$";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--play +Replay FILE"
                           << "^$";
+    QTest::newRow("help names the program as typed")
+        << QStringList{"--help"} << 0 << "^\\S+ clicker \\["
+        << "^$";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "^$"
                                     << "^clicker: Unknown option 'bogus'";
     QTest::newRow("bad rounds") << QStringList{"--play", "points.txt", "--rounds", "0"} << 2 << "^$"
@@ -342,6 +358,141 @@ void TestWinProgram::windowShowsItsFormInEitherLanguage()
             return colours.size() > 16;
         }(),
         30000);
+    QVERIFY(closeWindow(window));
+    QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
+    QCOMPARE(program.process.exitCode(), 0);
+}
+
+void TestWinProgram::windowShowsTenRowsAndFieldsOfOneLine_data()
+{
+    windowShowsItsFormInEitherLanguage_data();
+}
+
+// The window with a long list, as a Windows user sees it (its screenshot stays beside the test as
+// tst_winprogram-<language>.png): the table shows ten rows or more, and the entry fields below it
+// are one line of text high. The window's margins give the form's background; looking down a
+// column through the table and the y field, the table's grid lines cross it evenly spaced, and
+// after the table the field's white inside.
+void TestWinProgram::windowShowsTenRowsAndFieldsOfOneLine()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QByteArray points;
+    for (int i = 0; i < 30; ++i)
+        points += QByteArray::number(i) + ",1," + QByteArray::number(i) + ",\r\n";
+    writePoints(points);
+    WinProgram program;
+    startClicker(program, {"--lang", language, "points.txt"});
+    const QString window = findWindow(title);
+    QVERIFY2(!window.isEmpty(), qPrintable(program.report()));
+    Display *display = XOpenDisplay(qPrintable(server->display()));
+    QVERIFY(display);
+    const auto closeDisplay = qScopeGuard([display] { XCloseDisplay(display); });
+    XWindowAttributes attributes;
+    QVERIFY(XGetWindowAttributes(display, window.toULong(), &attributes));
+    const auto capture = [&] {
+        QImage shot(attributes.width, attributes.height, QImage::Format_RGB32);
+        XImage *image = XGetImage(display, window.toULong(), 0, 0, attributes.width,
+                                  attributes.height, AllPlanes, ZPixmap);
+        if (!image)
+            return QImage();
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                shot.setPixel(x, y, XGetPixel(image, x, y) | 0xff000000u);
+        XDestroyImage(image);
+        return shot;
+    };
+    const QRgb white = qRgb(255, 255, 255);
+    QImage shot;
+    QRgb background = 0;
+    // Inside the table's second column and the y field, clear of their texts.
+    const int column = attributes.width * 45 / 100;
+    // The longest run of the table's grid lines at one spacing: the rows shown, and the last
+    // line of the run.
+    const auto rowsShown = [&](int *lastRowLine) {
+        // A grid line: one colour across the middle of the table, not the white of the cells nor
+        // the background.
+        const auto gridLine = [&](int y) {
+            const QRgb colour = shot.pixel(column, y);
+            if (colour == white || colour == background)
+                return false;
+            for (int x = shot.width() * 30 / 100; x < shot.width() * 60 / 100; ++x)
+                if (shot.pixel(x, y) != colour)
+                    return false;
+            return true;
+        };
+        QList<int> lines;
+        for (int y = 0; y < shot.height() * 3 / 4; ++y)
+            if (gridLine(y))
+                lines.append(y);
+        int rows = 0;
+        for (int first = 0; first + 1 < lines.size(); ++first) {
+            const int spacing = lines[first + 1] - lines[first];
+            int next = first + 1;
+            while (next + 1 < lines.size() && lines[next + 1] - lines[next] == spacing)
+                ++next;
+            if (spacing > 4 && next - first > rows) {
+                rows = next - first;
+                *lastRowLine = lines[next];
+            }
+        }
+        return rows;
+    };
+    // The list comes in after the window shows: the rows are drawn some time after.
+    int rows = 0, lastRowLine = 0;
+    const QDeadlineTimer deadline(30000);
+    do {
+        shot = capture();
+        QVERIFY(!shot.isNull());
+        background = shot.pixel(2, shot.height() / 2);
+        rows = rowsShown(&lastRowLine);
+    } while (rows < 10 && !deadline.hasExpired() && (QTest::qWait(500), true));
+    const QString saved = QDir::current().filePath("tst_winprogram-" + language + ".png");
+    QVERIFY(shot.save(saved));
+    qInfo() << "screenshot:" << saved;
+    QVERIFY2(rows >= 10, qPrintable(QString::number(rows)));
+
+    int y = lastRowLine;
+    while (y < shot.height() && shot.pixel(column, y) != background)
+        ++y;
+    while (y < shot.height() && shot.pixel(column, y) != white)
+        ++y;
+    int fieldHeight = 0;
+    while (y < shot.height() && shot.pixel(column, y) == white) {
+        ++y;
+        ++fieldHeight;
+    }
+    // A line of the dialogs' 8 or 9 point text at 96 dots per inch is 13 to 16 pixels high.
+    QVERIFY2(fieldHeight >= 10 && fieldHeight <= 24, qPrintable(QString::number(fieldHeight)));
+
+    QVERIFY(closeWindow(window));
+    QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
+    QCOMPARE(program.process.exitCode(), 0);
+}
+
+void TestWinProgram::windowSpeaksTheLanguageOfTheUsersWindows_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Chinese Windows") << true << QStringLiteral("鼠标连点器");
+    QTest::newRow("English Windows") << false << QStringLiteral("Mouse Click Replayer");
+}
+
+// Without --lang the window speaks the language in which Windows shows itself to the user, which
+// Wine takes from the Linux locale.
+void TestWinProgram::windowSpeaksTheLanguageOfTheUsersWindows()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, title);
+    QProcessEnvironment variables;
+    if (chinese)
+        QVERIFY(chineseSystem(&variables));
+    else
+        variables.insert("LC_ALL", "C.UTF-8");
+    WinProgram program;
+    startClicker(program, {}, variables);
+    const QString window = findWindow(title);
+    QVERIFY2(!window.isEmpty(), qPrintable(program.report()));
     QVERIFY(closeWindow(window));
     QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
     QCOMPARE(program.process.exitCode(), 0);

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
-    <name>ActivityState</name>
+    <name>ActivityRefusals</name>
     <message>
         <source>正在取点，不能启动：请先按 Esc 结束取点。</source>
         <translation>Picking spots, cannot start: end picking with Esc first.</translation>
@@ -38,6 +38,215 @@
     <message>
         <source>（%1）</source>
         <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>已在点击：在指针处再启动只会在同一处重复点击，请先停止%1。</source>
+        <translation>A run is clicking: another run at the pointer would only click the same spot again. Stop first%1.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>不开窗口重放 FILE，然后打印做了什么。</source>
+        <translation>Replay FILE without a window, then print what was done.</translation>
+    </message>
+    <message>
+        <source>停止正在运行的连点器的每个运行，然后退出。</source>
+        <translation>Stop every run of the clicker that is running, and exit.</translation>
+    </message>
+    <message>
+        <source>在正在运行的连点器的窗口中开始取点，然后退出。</source>
+        <translation>Start picking a spot in the window of the clicker that is running, and exit.</translation>
+    </message>
+    <message>
+        <source>正在运行的连点器没在点击时启动它，在点击时停止它，然后退出。</source>
+        <translation>Start the clicker that is running when it does not click, stop it when it does, and exit.</translation>
+    </message>
+    <message>
+        <source>把列表走完 N 遍后结束。</source>
+        <translation>End after N passes over the list.</translation>
+    </message>
+    <message>
+        <source>DURATION 后结束：数字加 ms、s、m 或 h（30s、1.5m；只有数字时为秒）。</source>
+        <translation>End after DURATION: a number with ms, s, m or h (30s, 1.5m; seconds when bare).</translation>
+    </message>
+    <message>
+        <source>用 BUTTON 点击：left（左键，默认）、right（右键）或 middle（中键）。</source>
+        <translation>Click with BUTTON: left (default), right or middle.</translation>
+    </message>
+    <message>
+        <source>在每个点双击。</source>
+        <translation>Double-click at each point.</translation>
+    </message>
+    <message>
+        <source>按住按键 MS 毫秒（默认 0）。</source>
+        <translation>Hold the button down MS milliseconds (default 0).</translation>
+    </message>
+    <message>
+        <source>每个延时在正负 J 毫秒内随机变化。</source>
+        <translation>Vary each delay at random within plus or minus J milliseconds.</translation>
+    </message>
+    <message>
+        <source>在每个点 R 像素以内随机点击。</source>
+        <translation>Click at random within R pixels of each point.</translation>
+    </message>
+    <message>
+        <source>用 S 作为随机变化的种子，以便完全重复一次运行。</source>
+        <translation>Seed the variation with S, to repeat a run exactly.</translation>
+    </message>
+    <message>
+        <source>每次都在指针所在处点击，使用列表的延时。</source>
+        <translation>Click wherever the pointer is at each click, with the list&apos;s delays.</translation>
+    </message>
+    <message>
+        <source>用 LANGUAGE 显示窗口和命令行的文字：zh（中文）或 en（英文）；否则用系统的语言。</source>
+        <translation>Speak LANGUAGE in the window and on the command line: zh (Chinese) or en (English); the system&apos;s otherwise.</translation>
+    </message>
+    <message>
+        <source>按点的列表重放鼠标点击。
+不带 --play 时显示窗口，给出 FILE 时导入它。
+--stop、--toggle 和 --capture 作用于已在运行的连点器，供桌面的快捷键使用。</source>
+        <translation>Replays mouse clicks from a list of points.
+Without --play, shows the window, with FILE imported when one is given.
+--stop, --toggle and --capture reach the clicker already running, for a desktop&apos;s shortcut keys.</translation>
+    </message>
+    <message>
+        <source>点文件：每行一个 x,y,延时,备注。</source>
+        <translation>A point file: one x,y,delay,note a line.</translation>
+    </message>
+    <message>
+        <source>--%1 不能与其他参数同用</source>
+        <translation>--%1 goes alone</translation>
+    </message>
+    <message>
+        <source>--lang 取 zh 或 en，不是“%1”</source>
+        <translation>--lang takes zh or en, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>最多一个 FILE，不是 %1 个</source>
+        <translation>one FILE at most, not %1</translation>
+    </message>
+    <message>
+        <source>--%1 只用于 --play</source>
+        <translation>--%1 is for --play</translation>
+    </message>
+    <message>
+        <source>--play 需要一个要重放的 FILE</source>
+        <translation>--play needs a FILE to play</translation>
+    </message>
+    <message>
+        <source>--rounds 取 1 或更大的整数，不是“%1”</source>
+        <translation>--rounds takes a whole number of 1 or more, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--duration 取大于 0 的时间，如 500ms、30s、2m 或 1h，不是“%1”</source>
+        <translation>--duration takes a time above 0 such as 500ms, 30s, 2m or 1h, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--button 取 left、right 或 middle，不是“%1”</source>
+        <translation>--button takes left, right or middle, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>milliseconds</translation>
+    </message>
+    <message>
+        <source>像素</source>
+        <translation>pixels</translation>
+    </message>
+    <message>
+        <source>--%1 取 0 或更大的整数（%2），不是“%3”</source>
+        <translation>--%1 takes a whole number of %2, 0 or more, not &apos;%3&apos;</translation>
+    </message>
+    <message>
+        <source>--hold 取 0 或更大的毫秒数，不是“%1”</source>
+        <translation>--hold takes a whole number of milliseconds, 0 or more, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--seed 取 0 到 %1 的整数，不是“%2”</source>
+        <translation>--seed takes a whole number from 0 to %1, not &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>无法发送鼠标输入：%1</source>
+        <translation>Cannot send mouse input: %1</translation>
+    </message>
+    <message>
+        <source>clicker：%1
+请试试“clicker --help”。</source>
+        <translation>clicker: %1
+Try &apos;clicker --help&apos;.</translation>
+    </message>
+    <message>
+        <source>clicker：无法读取 %1：%2</source>
+        <translation>clicker: cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>clicker：%1 不是点文件：没有一行含有四个字段 x,y,延时,备注</source>
+        <translation>clicker: %1 is not a point file: no line has the four fields x,y,delay,note</translation>
+    </message>
+    <message>
+        <source>clicker：无法重放 %1：第 %2 行不是点（%3）：x、y 或延时不是整数，或者不足四个字段</source>
+        <translation>clicker: cannot play %1: line %2 holds no point (%3): x, y or the delay is not a whole number, or there are fewer than four fields</translation>
+    </message>
+    <message>
+        <source>clicker：%1 中没有点</source>
+        <translation>clicker: %1 has no points</translation>
+    </message>
+    <message>
+        <source>clicker：无法发送鼠标输入：%1</source>
+        <translation>clicker: cannot send mouse input: %1</translation>
+    </message>
+    <message>
+        <source>clicker：无法点击：%1</source>
+        <translation>clicker: cannot click: %1</translation>
+    </message>
+    <message>
+        <source>clicker：没有正在运行的连点器可以停止</source>
+        <translation>clicker: no running clicker to stop</translation>
+    </message>
+    <message>
+        <source>clicker：正在运行的连点器无法停止：%1</source>
+        <translation>clicker: the running clicker cannot stop: %1</translation>
+    </message>
+    <message>
+        <source>clicker：没有正在运行的连点器可以启动或停止</source>
+        <translation>clicker: no running clicker to start or stop</translation>
+    </message>
+    <message>
+        <source>clicker：正在运行的连点器无法启动或停止：%1</source>
+        <translation>clicker: the running clicker cannot start or stop: %1</translation>
+    </message>
+    <message>
+        <source>clicker：没有正在运行的连点器可以在其中取点</source>
+        <translation>clicker: no running clicker to pick a spot in</translation>
+    </message>
+    <message>
+        <source>clicker：正在运行的连点器无法取点：%1</source>
+        <translation>clicker: the running clicker cannot pick a spot: %1</translation>
+    </message>
+    <message>
+        <source>clicker：没有运行时目录（XDG_RUNTIME_DIR），找不到正在运行的连点器</source>
+        <translation>clicker: no runtime directory (XDG_RUNTIME_DIR) to find the running clicker in</translation>
+    </message>
+    <message>
+        <source>clicker：无法连到 %1 处正在运行的连点器：%2</source>
+        <translation>clicker: cannot reach the running clicker at %1: %2</translation>
+    </message>
+    <message>
+        <source>clicker：%1 处的连点器没有回答</source>
+        <translation>clicker: the clicker at %1 did not answer</translation>
+    </message>
+    <message>
+        <source>clicker：没有运行时目录（XDG_RUNTIME_DIR）：clicker --stop 和 --capture 无法作用于这一个</source>
+        <translation>clicker: no runtime directory (XDG_RUNTIME_DIR): clicker --stop and --capture cannot reach this one</translation>
+    </message>
+    <message>
+        <source>clicker：另一个连点器正在运行：clicker --stop 和 --capture 作用于那一个，不是这一个</source>
+        <translation>clicker: another clicker is running: clicker --stop and --capture reach that one, not this one</translation>
+    </message>
+    <message>
+        <source>clicker：clicker --stop 和 --capture 无法作用于这一个：%1</source>
+        <translation>clicker: clicker --stop and --capture cannot reach this one: %1</translation>
     </message>
 </context>
 <context>
@@ -302,6 +511,17 @@ Hotkeys not available: </translation>
     </message>
 </context>
 <context>
+    <name>PermissionNotice</name>
+    <message>
+        <source>正在请求点击权限，请在系统弹出的对话框中允许……</source>
+        <translation>Asking for permission to click: allow it in the dialog the system shows…</translation>
+    </message>
+    <message>
+        <source>未获得点击权限：%1。再按“启动”可重新请求。</source>
+        <translation>No permission to click: %1. Press Start to ask again.</translation>
+    </message>
+</context>
+<context>
     <name>PickOverlay</name>
     <message>
         <source>取点</source>
@@ -423,6 +643,10 @@ Hotkeys not available: </translation>
     <message>
         <source>已停止 · %1</source>
         <translation>Stopped · %1</translation>
+    </message>
+    <message>
+        <source> · %1 次落在本程序窗口上，未点击</source>
+        <translation> · %1 not clicked: on this program&apos;s window</translation>
     </message>
 </context>
 <context>
@@ -549,17 +773,6 @@ Hotkeys not available: </translation>
     </message>
 </context>
 <context>
-    <name>RunStarter</name>
-    <message>
-        <source>正在请求点击权限，请在系统弹出的对话框中允许……</source>
-        <translation>Asking for permission to click: allow it in the dialog the system shows…</translation>
-    </message>
-    <message>
-        <source>未获得点击权限：%1。再按“启动”可重新请求。</source>
-        <translation>No permission to click: %1. Press Start to ask again.</translation>
-    </message>
-</context>
-<context>
     <name>SystemMouse</name>
     <message>
         <source>这是 Wayland 桌面，但它没有提供本程序可用的输入接口（虚拟指针或远程桌面门户），所以点击只能到达 X11（XWayland）窗口，原生 Wayland 窗口收不到。</source>
@@ -623,16 +836,59 @@ Hotkeys not available: </translation>
         <translation>Stop</translation>
     </message>
     <message>
-        <source>开始</source>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>启动</source>
         <translation>Start</translation>
     </message>
     <message>
-        <source>结束录制</source>
-        <translation>End recording</translation>
+        <source>停止录制</source>
+        <translation>Stop recording</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadNumberField</name>
+    <message>
+        <source>空白读作 0</source>
+        <translation>Empty, so it reads as 0</translation>
     </message>
     <message>
-        <source>录制</source>
-        <translation>Record</translation>
+        <source>“%1”不是整数（或超出范围），读作 0</source>
+        <translation>“%1” is not a whole number (or is out of range), so it reads as 0</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadRows</name>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>第 %1 行等</source>
+        <translation>
+            <numerusform>row %1 and others</numerusform>
+            <numerusform>rows %1 and others</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>第 %1 行</source>
+        <translation>
+            <numerusform>row %1</numerusform>
+            <numerusform>rows %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>不能启动：%n 行的 x、y 或延时不是整数，会读作 0（%1）。已选中第 %2 行，请改正或删除。</source>
+        <translation>
+            <numerusform>Cannot start: %n row holds an x, y or delay that is not a whole number and reads as 0 (%1). Row %2 is selected: correct or delete it.</numerusform>
+            <numerusform>Cannot start: %n rows hold an x, y or delay that is not a whole number and reads as 0 (%1). Row %2 is selected: correct or delete it.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>不能启动：列表是空的，在指针处点击时使用输入的延时，但“%1”不是整数，会读作 0。</source>
+        <translation>Cannot start: the list is empty, and clicks at the pointer then wait the delay typed in, but “%1” is not a whole number and reads as 0.</translation>
     </message>
 </context>
 <context>
@@ -755,8 +1011,8 @@ Hotkeys not available: </translation>
     </message>
     <message>
         <source>无</source>
-        <extracomment>The note of a new point, which goes into point files: keep it 无 in every language, so that the same steps give the same file.</extracomment>
-        <translation>无</translation>
+        <extracomment>The note a new point gets unless the user types another: a word for &quot;none&quot;.</extracomment>
+        <translation>None</translation>
     </message>
     <message>
         <source>x:</source>
@@ -825,6 +1081,37 @@ Hotkeys not available: </translation>
     <message>
         <source>按停止结束</source>
         <translation>Stop ends it</translation>
+    </message>
+    <message>
+        <source>x 坐标：新点离屏幕左边的像素数</source>
+        <translation>x: how many pixels the new point is from the left edge of the screen</translation>
+    </message>
+    <message>
+        <source>y 坐标：新点离屏幕上边的像素数</source>
+        <translation>y: how many pixels the new point is from the top edge of the screen</translation>
+    </message>
+    <message>
+        <source>延时（毫秒）：点击新点后等待多久再点下一个</source>
+        <translation>Delay in ms: how long to wait after clicking the new point before the next click</translation>
+    </message>
+    <message>
+        <source>备注：随新点保存的任意文字</source>
+        <translation>Note: any text, kept with the new point</translation>
+    </message>
+    <message>
+        <source>指针现在的 x 坐标</source>
+        <translation>The pointer’s x now</translation>
+    </message>
+    <message>
+        <source>指针现在的 y 坐标</source>
+        <translation>The pointer’s y now</translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 个点到 %1</source>
+        <translation>
+            <numerusform>Exported %n point to %1</numerusform>
+            <numerusform>Exported %n points to %1</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Whether runs go or are about to: then the menu's first action stops them.
+// Whether runs go or are about to.
 bool runsGo(Activity activity)
 {
     return activity == Activity::Running || activity == Activity::AskingPermission;
@@ -39,7 +39,8 @@ TrayIcon::TrayIcon(QWidget *window)
     : QObject(window), window(window), tray(new QSystemTrayIcon(this))
 {
     auto *menu = new QMenu; // the tray's: it shows where the window may not
-    startStop = menu->addAction(QString(), this, &TrayIcon::startStopChosen);
+    menu->addAction(tr("启动"), this, &TrayIcon::startChosen);
+    menu->addAction(tr("停止"), this, &TrayIcon::stopChosen);
     record = menu->addAction(QString(), this, &TrayIcon::recordChosen);
     showHide = menu->addAction(QString(), this, [this] {
         this->window->setVisible(!this->window->isVisible());
@@ -89,7 +90,6 @@ void TrayIcon::show(Activity activity, const QString &progress)
     }
     tray->setToolTip(progress.isEmpty() ? tr("鼠标连点器：%1").arg(state)
                                         : tr("鼠标连点器：%1\n%2").arg(state, progress));
-    startStop->setText(runsGo(activity) ? tr("停止") : tr("开始"));
-    record->setText(activity == Activity::Recording ? tr("结束录制") : tr("录制"));
+    record->setText(activity == Activity::Recording ? tr("停止录制") : tr("录制"));
     showHide->setText(window->isVisible() ? tr("隐藏窗口") : tr("显示窗口"));
 }

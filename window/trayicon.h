@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "window/runs/activity.h"
+#include "session/runcontrol.h"
 
 #include <QObject>
 
@@ -10,8 +10,9 @@ class QSystemTrayIcon;
 class QWidget;
 
 // The program in the desktop's tray, where it has one: what the program does in its icon (idle,
-// clicking or recording) and, with the runs' progress, in its tooltip; its menu starts or stops
-// the runs, starts or ends recording, shows or hides the window and quits.
+// clicking or recording) and, with the runs' progress, in its tooltip; its menu, in the words of
+// the window's buttons, starts and stops the runs, starts or ends recording, shows or hides the
+// window and quits.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -25,13 +26,13 @@ public:
     QSystemTrayIcon *icon() const { return tray; }
 
 signals:
-    void startStopChosen();
+    void startChosen();
+    void stopChosen();
     void recordChosen();
 
 private:
     QWidget *window;
     QSystemTrayIcon *tray;
-    QAction *startStop;
     QAction *record;
     QAction *showHide;
     Activity shown = Activity::Idle;

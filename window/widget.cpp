@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "widget.h"
 
+#include "platform/windowstack.h"
 #include "pointfile/pointfile.h"
 #include "run/recorder.h"
 #include "session/clicksession.h"
@@ -17,12 +18,15 @@
 #include "window/list/listeditor.h"
 #include "window/list/pointcelldelegate.h"
 #include "window/list/pointtable.h"
+#include "window/list/unreadnumberfield.h"
 #include "window/pick/positionreadout.h"
 #include "window/runs/activity.h"
+#include "window/runs/ownwindows.h"
+#include "window/runs/permissionnotice.h"
 #include "window/runs/remainingtext.h"
 #include "window/runs/rundisplay.h"
 #include "window/runs/runoptionspanel.h"
-#include "window/runs/runstarter.h"
+#include "window/runs/unreadrows.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -66,7 +70,7 @@ Widget::Widget(std::unique_ptr<ClickSession> &&ownSession, QWidget *parent)
 Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession, QWidget *parent)
     : QWidget(parent), ownSession(std::move(ownSession)), session(session),
       ui(std::make_unique<Ui::Widget>()),
-      activity(std::make_unique<ActivityState>(session.runner())),
+      refusals(std::make_unique<ActivityRefusals>(session.control())),
       positionOnlyOverWindow(toolkitOnWayland())
 {
     ui->setupUi(this);
@@ -74,6 +78,9 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         screenRect = screen->geometry();
+
+    for (QLineEdit *field : {ui->lineEdit_addX, ui->lineEdit_addY, ui->lineEdit_addMs})
+        UnreadNumberField::watch(field);
 
     readOut = new PositionReadOut(this, ui->lineEdit_x, ui->lineEdit_y, positionOnlyOverWindow);
 
@@ -103,11 +110,14 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     status->setObjectName(QStringLiteral("label_status"));
     status->setWordWrap(true);
     ui->gridLayout_2->addWidget(status, ui->gridLayout_2->rowCount(), 0, 1, 2);
-    starter = new RunStarter(session, *activity, status, this);
+    permission = new PermissionNotice(session.control(), session.mouse(), status, this);
+    ownWindows = new OwnWindows(session, this);
     remainingTimer = new QTimer(this);
     remainingTimer->setInterval(250);
     connect(remainingTimer, &QTimer::timeout, this, &Widget::showRemaining);
-    connect(starter, &RunStarter::runsBegun, this, [this] {
+    connect(&session.control(), &RunControl::runsBegun, this, [this] {
+        ownWindows->publish(); // the monitors were read again
+        runDisplay->refresh();
         showRemaining();
         showTrayState();
     });
@@ -122,9 +132,11 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
 
     // Also where the desktop has no tray yet: the icon shows once one comes.
     tray = new TrayIcon(this);
-    connect(tray, &TrayIcon::startStopChosen, this, [this] { hotkeyPressed(Hotkey::StartStop); });
+    connect(tray, &TrayIcon::startChosen, this, &Widget::on_pushButton_6_clicked);
+    connect(tray, &TrayIcon::stopChosen, this, &Widget::on_pushButton_7_clicked);
     connect(tray, &TrayIcon::recordChosen, this, &Widget::on_pushButton_record_clicked);
-    connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showTrayState);
+    // A run that has ended has nothing left: not even until the countdown looks again.
+    connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showRemaining);
 }
 
 Widget::~Widget()
@@ -134,7 +146,9 @@ Widget::~Widget()
     // teardown hides the table, which would commit an editor again.
     commitOpenEdit();
     ui->tableWidget_Note->disconnect(this);
-    session.runner().stop();
+    session.control().disconnect(this);
+    session.control().stopAll();
+    delete ownWindows; // while the session is there to be told
     // The session may outlive the window, whose run display listens to the runner.
     session.runner().setProgressListener({});
     stopRecording(); // what was recorded so far is kept
@@ -157,8 +171,12 @@ QVector<ClickPoint> Widget::points() const
 bool Widget::exportPoints(const QString &path)
 {
     QString error;
-    if (PointFile::write(path, session.list().points(), &error))
+    const QVector<ClickPoint> points = session.list().points();
+    if (PointFile::write(path, points, &error)) {
+        tell(tr("已导出 %n 个点到 %1", nullptr, points.size())
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
         return true;
+    }
     QMessageBox::warning(this, tr("导出失败"),
                          tr("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), error));
     return false;
@@ -199,10 +217,15 @@ void Widget::setClickRecorder(ClickRecorderFactory factory)
     recorder->setFactory(std::move(factory));
 }
 
+void Widget::setWindowStack(std::unique_ptr<WindowStack> stack)
+{
+    ownWindows->tellWhatCoversThem(std::move(stack));
+}
+
 void Widget::hotkeyPressed(Hotkey key)
 {
     if (key == Hotkey::StartStop) {
-        const Activity now = activity->current();
+        const Activity now = session.control().current();
         if (now == Activity::Running || now == Activity::AskingPermission)
             on_pushButton_7_clicked();
         else
@@ -232,7 +255,7 @@ void Widget::hotkeyPressed(Hotkey key)
 void Widget::showHotkeys(const QList<HotkeyAvailability> &hotkeys)
 {
     hotkeysShown = hotkeys;
-    activity->nameKeys(hotkeys);
+    refusals->nameKeys(hotkeys);
     if (recorder->isRecording())
         showRecordingState();
     HotkeyHints::show({ui->pushButton_6, ui->pushButton_7, ui->pushButton_4, ui->pushButton_record},
@@ -315,24 +338,33 @@ void Widget::on_pushButton_5_clicked()
 
 void Widget::on_pushButton_6_clicked()
 {
-    if (const QString refusal = activity->refusal(ActivityState::Request::Start);
-        !refusal.isEmpty()) {
+    if (const UnreadRows unread = unreadRows(pointTable->texts()); unread.count > 0) {
+        pointTable->selectRows({unread.first.first()});
+        ui->tableWidget_Note->scrollTo(ui->tableWidget_Note->currentIndex());
+        tell(unread.refusal());
+        return;
+    }
+    if (const QString refusal = unreadPointerDelayRefusal(ui->lineEdit_addMs->text());
+        !refusal.isEmpty() && pointTable->rowCount() == 0 &&
+        runOptions().place == RunOptions::Place::Pointer) {
         tell(refusal);
         return;
     }
-    starter->start(runOptions());
+    if (const RunControl::Refusal refusal = session.control().start(runOptions());
+        refusal != RunControl::Refusal::None) {
+        tell(refusals->startRefusal(refusal));
+        return;
+    }
     runDisplay->refresh();
     showTrayState();
 }
 
 void Widget::on_pushButton_7_clicked()
 {
-    starter->cancel();
-    session.runner().stop();
+    session.control().stopAll();
     stopRecording();
     runDisplay->refresh();
     showRemaining();
-    showTrayState();
 }
 
 void Widget::on_pushButton_save_clicked()
@@ -380,14 +412,14 @@ void Widget::pick(PickOverlay::Picks picks)
 {
     if (pickOverlay)
         return;
-    if (const QString refusal = activity->refusal(ActivityState::Request::Pick);
+    if (const QString refusal = refusals->refusal(ActivityRefusals::Request::Pick);
         !refusal.isEmpty()) {
         tell(refusal);
         return;
     }
     tell(QString());
     pickOverlay = new PickOverlay(picks, this);
-    activity->begin(Activity::Picking);
+    session.control().begin(Activity::Picking);
     connect(pickOverlay, &PickOverlay::hovered, readOut, &PositionReadOut::show);
     connect(pickOverlay, &PickOverlay::picked, this, [this](QPoint position) {
         ui->lineEdit_addX->setText(QString::number(position.x()));
@@ -398,7 +430,7 @@ void Widget::pick(PickOverlay::Picks picks)
     connect(pickOverlay, &PickOverlay::finished, this, [this] {
         pickOverlay->deleteLater();
         pickOverlay = nullptr;
-        activity->end(Activity::Picking);
+        session.control().end(Activity::Picking);
         activateWindow();
         readOut->resume();
     });
@@ -408,7 +440,7 @@ void Widget::pick(PickOverlay::Picks picks)
 
 void Widget::startRecording()
 {
-    if (const QString refusal = activity->refusal(ActivityState::Request::Record);
+    if (const QString refusal = refusals->refusal(ActivityRefusals::Request::Record);
         !refusal.isEmpty()) {
         tell(refusal);
         return;
@@ -423,7 +455,7 @@ void Widget::startRecording()
                                      .arg(why, capture));
         return;
     }
-    activity->begin(Activity::Recording);
+    session.control().begin(Activity::Recording);
     showRecordingState();
 }
 
@@ -432,7 +464,7 @@ void Widget::stopRecording()
     if (!recorder->isRecording())
         return;
     const QVector<ClickPoint> points = recorder->stop(ui->lineEdit_addBacks->text(), screenRect);
-    activity->end(Activity::Recording);
+    session.control().end(Activity::Recording);
     if (!points.isEmpty())
         appendPoints(points, tr("录制"));
     showRecordingState();
@@ -461,7 +493,7 @@ void Widget::showTrayState()
     QString progress = ui->label_runStatus->text();
     if (!ui->label_remaining->text().isEmpty())
         progress += QLatin1Char('\n') + ui->label_remaining->text();
-    tray->show(activity->current(), progress);
+    tray->show(session.control().current(), progress);
 }
 
 // What ends the recording: the Stop button, and the Record and Stop keys where they work.
@@ -520,6 +552,7 @@ void Widget::showRemaining()
 {
     const std::optional<RunRemaining> remaining = session.runner().remaining();
     ui->label_remaining->setText(remainingText(remaining));
+    showTrayState();
     // Looks again while there is something to count down; a run without an end keeps its text
     // until the Stop, which calls this again.
     if (remaining && (remaining->rounds || remaining->time))

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class ActivityState;
+class ActivityRefusals;
 class ClickSession;
 class ListAutosave;
 class ListEditor;
@@ -24,10 +24,12 @@ class PointTable;
 class PositionReadOut;
 class Recorder;
 class RunDisplay;
-class RunStarter;
+class OwnWindows;
+class PermissionNotice;
 class QTableWidgetItem;
 class QTimer;
 class TrayIcon;
+class WindowStack;
 
 namespace Ui {
 class Widget;
@@ -58,6 +60,9 @@ public:
 
     // How Record watches the user's clicks; without one, Record says it cannot.
     void setClickRecorder(ClickRecorderFactory factory);
+    // What covers the window, so that a run clicks another program's window on top of it (see
+    // OwnWindows).
+    void setWindowStack(std::unique_ptr<WindowStack> stack);
     bool isRecording() const;
 
     // A global hotkey: F9 does what Start does while no run goes, and what Stop does while one
@@ -126,8 +131,8 @@ private:
     ClickSession &session;
     std::unique_ptr<Ui::Widget> ui;
     QRect screenRect;
-    QString fileFolder = QStringLiteral("."); // where the next Export or Import dialog opens
-    std::unique_ptr<ActivityState> activity;
+    QString fileFolder = QStringLiteral(".");   // where the next Export or Import dialog opens
+    std::unique_ptr<ActivityRefusals> refusals; // why Start, Record or Pick may not begin
     // Qt on Wayland knows the pointer's position only while it is over the program's own window.
     const bool positionOnlyOverWindow;
     // Children of the window: they go after every member.
@@ -137,7 +142,8 @@ private:
     RunDisplay *runDisplay; // what the runs are doing
     ListAutosave *autosave; // the exit file, kept current
     QTimer *remainingTimer; // refreshes what is left of the run while one goes
-    RunStarter *starter;
+    PermissionNotice *permission;
+    OwnWindows *ownWindows; // where a run's clicks would work the program itself
     Recorder *recorder;
     QPointer<PickOverlay> pickOverlay;    // while the user picks spots
     HotkeyBinder *hotkeyBinder = nullptr; // where the program binds its hotkeys itself

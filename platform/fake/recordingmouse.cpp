@@ -6,6 +6,18 @@ void RecordingMouse::moveTo(int x, int y)
     record({Operation::Move, x, y, MouseButton::Left, {}});
 }
 
+std::optional<Mouse::Position> RecordingMouse::pointerPosition()
+{
+    std::lock_guard lock(mutex);
+    return pointer;
+}
+
+void RecordingMouse::placePointer(int x, int y)
+{
+    std::lock_guard lock(mutex);
+    pointer = Position{x, y};
+}
+
 void RecordingMouse::press(MouseButton button)
 {
     record({Operation::Down, 0, 0, button, {}});
@@ -45,4 +57,6 @@ void RecordingMouse::record(const Operation &operation)
     std::lock_guard lock(mutex);
     recorded.push_back(operation);
     recorded.back().time = now;
+    if (operation.kind == Operation::Move)
+        pointer = Position{operation.x, operation.y};
 }

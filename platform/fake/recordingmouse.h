@@ -36,6 +36,10 @@ public:
     void moveTo(int x, int y) override;
     void press(MouseButton button) override;
     void release(MouseButton button) override;
+    // Where the last move went, or where placePointer() put it since.
+    std::optional<Position> pointerPosition() override;
+    // The user moves the pointer there.
+    void placePointer(int x, int y);
 
     QVector<Operation> operations() const;
     // Every completed move, down and up (of the same button) in a row, as one click at the
@@ -48,4 +52,5 @@ private:
 
     mutable std::mutex mutex;
     std::vector<Operation> recorded; // not implicitly shared: copies for readers are deep
+    std::optional<Position> pointer;
 };

@@ -49,6 +49,14 @@ public:
                     0, 0, 0, 0);
     }
 
+    std::optional<Position> pointerPosition() override
+    {
+        POINT position;
+        if (!GetCursorPos(&position))
+            return std::nullopt;
+        return Position{int(position.x), int(position.y)};
+    }
+
 private:
     static MOUSEINPUT absoluteMove(int x, int y)
     {

@@ -35,6 +35,16 @@ public:
         XTestFakeButtonEvent(display, Button1, False, CurrentTime);
         XSync(display, False);
     }
+    std::optional<Position> pointerPosition() override
+    {
+        Window root, child;
+        int rootX, rootY, windowX, windowY;
+        unsigned int buttons;
+        if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY,
+                           &windowX, &windowY, &buttons))
+            return std::nullopt; // on another screen of the display
+        return Position{rootX, rootY};
+    }
     std::string notice() const override { return note; }
 
 private:

@@ -20,6 +20,18 @@ bool WinePrefix::create(QString *error)
         *error = "wineboot -i failed";
         return false;
     }
+    // Windows has Tahoma, the face behind its dialogs' font: Wine's copy (fonts-wine) goes where
+    // Windows keeps its fonts, as this Wine does not look for it where Debian puts it. Without it,
+    // Wine answers for the missing face with the first it has, DejaVu Math TeX Gyre, whose lines
+    // are four times the height of its letters.
+    const QDir fonts(scratch.filePath("prefix/drive_c/windows/Fonts"));
+    for (const char *face : {"tahoma.ttf", "tahomabd.ttf"}) {
+        if (!QFile::copy(QStringLiteral(WINE_FONTS_DIR "/") + face, fonts.filePath(face))) {
+            *error =
+                QStringLiteral("cannot copy %1 from " WINE_FONTS_DIR " into the prefix").arg(face);
+            return false;
+        }
+    }
     // With no window manager to offer Wine the focus, a window given the keyboard from outside
     // (xdotool windowfocus) becomes the active one, as a click on it makes it on Windows.
     if (!run(server.environment(), {"reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v",

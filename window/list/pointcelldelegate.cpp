@@ -16,7 +16,9 @@ constexpr int delayColumn = 2;
 // Whether the cell holds x, y or the delay in a text that is no number and so reads as 0.
 bool readsAsZeroWithoutNumber(const QModelIndex &index)
 {
-    return index.column() <= delayColumn && !wholeNumber(index.data(Qt::DisplayRole).toString());
+    // The table asks for a tooltip below its last row too, with no cell there.
+    return index.isValid() && index.column() <= delayColumn &&
+           !wholeNumber(index.data(Qt::DisplayRole).toString());
 }
 
 } // namespace
@@ -37,6 +39,11 @@ QColor PointCellDelegate::runRowColor()
 QColor PointCellDelegate::unreadNumberColor()
 {
     return QColor(255, 214, 214);
+}
+
+QColor PointCellDelegate::unreadTextColor()
+{
+    return QColor(150, 0, 0);
 }
 
 std::optional<QString> PointCellDelegate::textBeforeEdit(const QModelIndex &index) const
@@ -70,7 +77,7 @@ void PointCellDelegate::initStyleOption(QStyleOptionViewItem *option,
         option->backgroundBrush = runRowColor();
     if (readsAsZeroWithoutNumber(index)) {
         option->backgroundBrush = unreadNumberColor();
-        option->palette.setColor(QPalette::Text, QColor(150, 0, 0));
+        option->palette.setColor(QPalette::Text, unreadTextColor());
     }
 }
 

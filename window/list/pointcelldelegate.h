@@ -21,6 +21,7 @@ public:
     QList<int> runRows() const { return runAt; }
     static QColor runRowColor();
     static QColor unreadNumberColor();
+    static QColor unreadTextColor();
 
     // What the cell at `index` held when its editor opened, if it is the cell being edited.
     std::optional<QString> textBeforeEdit(const QModelIndex &index) const;

@@ -119,6 +119,21 @@ PointTable::Rows PointTable::rows(const QList<int> &which) const
     return result;
 }
 
+QList<QStringList> PointTable::texts() const
+{
+    QList<QStringList> all;
+    all.reserve(table->rowCount());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < columnCount; ++column) {
+            const QTableWidgetItem *item = table->item(row, column);
+            texts.append(item ? item->text() : QString());
+        }
+        all.append(texts);
+    }
+    return all;
+}
+
 QList<int> PointTable::chosenRows() const
 {
     QList<int> rows;

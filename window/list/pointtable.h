@@ -41,6 +41,8 @@ public:
 
     int rowCount() const;
     Rows rows(const QList<int> &which) const;
+    // What every row shows: x, y, delay and note.
+    QList<QStringList> texts() const;
     // The rows with a selected cell, or else the current row, ascending.
     QList<int> chosenRows() const;
 

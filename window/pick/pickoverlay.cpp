@@ -18,22 +18,27 @@
 
 namespace {
 
-// The pixel under the pointer: the compositor may give a pixel's middle (x.5), which rounding
-// would take to the next one.
-QPoint pixelUnder(QPointF position)
+// The position of the device pixel under the pointer, as the toolkit gives a device pixel's
+// position (rounded: the read-out's, and the run's way back to the pixel): the compositor may
+// give a pixel's middle (x.5), which rounding alone would take to the next one, and at a
+// fractional scale the floor of a position is not the pixel's (1372 / 1.25 = 1097.6 is 1098).
+int pixelUnder(qreal position, qreal scale)
 {
-    return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
+    // A device pixel's own edge, which division and multiplication may leave a hair below.
+    const double pixel = std::floor(position * scale + 1e-6);
+    return int(std::lround(pixel / scale));
 }
 
 // A surface is a window of its own, so its position in the window is its position in it; Qt 5
 // gives that one unrounded only.
-template <typename Event> QPoint localPosition(const Event *event)
+template <typename Event> QPoint localPosition(const Event *event, qreal scale)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return pixelUnder(event->scenePosition());
+    const QPointF position = event->scenePosition();
 #else
-    return pixelUnder(event->windowPos());
+    const QPointF position = event->windowPos();
 #endif
+    return QPoint(pixelUnder(position.x(), scale), pixelUnder(position.y(), scale));
 }
 
 // One monitor's part of the overlay: it fills the monitor, so a position on it is the monitor's
@@ -91,7 +96,7 @@ protected:
 
     void mouseMoveEvent(QMouseEvent *event) override
     {
-        follow(localPosition(event));
+        follow(localPosition(event, devicePixelRatioF()));
         overlay.hover(desktopPosition(*pointer));
     }
 
@@ -101,11 +106,11 @@ protected:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     void enterEvent(QEnterEvent *event) override
     {
-        const QPoint local = localPosition(event);
+        const QPoint local = localPosition(event, devicePixelRatioF());
 #else
     void enterEvent(QEvent *event) override
     {
-        const QPoint local = localPosition(static_cast<QEnterEvent *>(event));
+        const QPoint local = localPosition(static_cast<QEnterEvent *>(event), devicePixelRatioF());
 #endif
         if (pointer)
             return;
@@ -122,7 +127,7 @@ protected:
 
     void mousePressEvent(QMouseEvent *event) override
     {
-        follow(localPosition(event));
+        follow(localPosition(event, devicePixelRatioF()));
         // Nothing happens until the button comes up again: a window behind the overlay, once it
         // has gone, must not get a release without its press.
         pressed = event->button();
@@ -136,7 +141,7 @@ protected:
         if (event->button() == Qt::RightButton)
             overlay.end();
         else if (event->button() == Qt::LeftButton)
-            overlay.pick(desktopPosition(localPosition(event)));
+            overlay.pick(desktopPosition(localPosition(event, devicePixelRatioF())));
     }
 
     void keyPressEvent(QKeyEvent *event) override

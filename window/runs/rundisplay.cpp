@@ -50,8 +50,10 @@ void RunDisplay::show(const ClickRunner::Progress &progress)
     if (!everStarted) {
         text = tr("未运行");
     } else {
-        const QString counts =
+        QString counts =
             tr("已完成 %1 轮 · 已点击 %2 次").arg(progress.passes).arg(progress.clicks);
+        if (progress.keptOff > 0)
+            counts += tr(" · %1 次落在本程序窗口上，未点击").arg(progress.keptOff);
         text = progress.runs > 0 ? tr("运行中 %1 个 · %2").arg(progress.runs).arg(counts)
                                  : tr("已停止 · %1").arg(counts);
     }

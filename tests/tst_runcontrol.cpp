@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fake/recordingmouse.h"
+#include "session/clicksession.h"
+#include "testpoints.h"
 #include "window/widget.h"
 
 #include <QtTest>
@@ -59,6 +61,13 @@ template <typename T> T *child(const QWidget &window, const char *name)
     return found;
 }
 
+// Away from the points: a run keeps its clicks off the program's own windows.
+void showAside(Widget &window)
+{
+    window.move(2000, 2000);
+    window.show();
+}
+
 void addPoint(Widget &window, int x, int y)
 {
     child<QLineEdit>(window, "lineEdit_addX")->setText(QString::number(x));
@@ -74,7 +83,10 @@ void press(Widget &window, const char *button)
 
 } // namespace
 
-class TestRunStarter : public QObject
+Q_DECLARE_METATYPE(Activity)
+Q_DECLARE_METATYPE(RunControl::Refusal)
+
+class TestRunControl : public QObject
 {
     Q_OBJECT
 
@@ -85,13 +97,16 @@ private slots:
     void stopWhileAskingStartsNoRun();
     void askingHoldsPickAndRecordBack_data();
     void askingHoldsPickAndRecordBack();
+    void startsThatMayNotBegin_data();
+    void startsThatMayNotBegin();
+    void oneStopEndsEveryRunAndNothingClicksAfter();
 };
 
-void TestRunStarter::noticeShowsOnceAtStart()
+void TestRunControl::noticeShowsOnceAtStart()
 {
     ConsentMouse mouse;
     Widget window(mouse);
-    window.show();
+    showAside(window);
     QLabel *status = child<QLabel>(window, "label_status");
     QVERIFY(status->isVisible());
     QCOMPARE(status->text(), QStringLiteral("只能点击 X11 窗口"));
@@ -99,11 +114,11 @@ void TestRunStarter::noticeShowsOnceAtStart()
     QCOMPARE(status->focusPolicy(), Qt::NoFocus);
 }
 
-void TestRunStarter::startAsksThenClicksOnceAllowed()
+void TestRunControl::startAsksThenClicksOnceAllowed()
 {
     ConsentMouse mouse;
     Widget window(mouse);
-    window.show();
+    showAside(window);
     addPoint(window, 100, 200);
     QLabel *status = child<QLabel>(window, "label_status");
 
@@ -128,11 +143,11 @@ void TestRunStarter::startAsksThenClicksOnceAllowed()
     press(window, "pushButton_7");
 }
 
-void TestRunStarter::refusalIsShownAndNothingClicks()
+void TestRunControl::refusalIsShownAndNothingClicks()
 {
     ConsentMouse mouse;
     Widget window(mouse);
-    window.show();
+    showAside(window);
     addPoint(window, 100, 200);
     press(window, "pushButton_6");
     mouse.answer(false);
@@ -148,11 +163,11 @@ void TestRunStarter::refusalIsShownAndNothingClicks()
     QVERIFY(status->text().contains(QStringLiteral("正在请求点击权限")));
 }
 
-void TestRunStarter::stopWhileAskingStartsNoRun()
+void TestRunControl::stopWhileAskingStartsNoRun()
 {
     ConsentMouse mouse;
     Widget window(mouse);
-    window.show();
+    showAside(window);
     addPoint(window, 100, 200);
     press(window, "pushButton_6");
     press(window, "pushButton_7"); // Stop before the user has answered
@@ -164,7 +179,7 @@ void TestRunStarter::stopWhileAskingStartsNoRun()
 // A Start waiting for permission must not let the overlay or a recording open: once the user
 // allows, the run would click under the overlay or into the recording. Stop ends the waiting,
 // and then they may.
-void TestRunStarter::askingHoldsPickAndRecordBack_data()
+void TestRunControl::askingHoldsPickAndRecordBack_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("stopFirst");
@@ -175,7 +190,7 @@ void TestRunStarter::askingHoldsPickAndRecordBack_data()
     QTest::newRow("record after Stop") << "pushButton_record" << true;
 }
 
-void TestRunStarter::askingHoldsPickAndRecordBack()
+void TestRunControl::askingHoldsPickAndRecordBack()
 {
     QFETCH(QString, button);
     QFETCH(bool, stopFirst);
@@ -186,7 +201,7 @@ void TestRunStarter::askingHoldsPickAndRecordBack()
         ++recordersStarted;
         return std::make_unique<ClickRecorder>();
     });
-    window.show();
+    showAside(window);
     addPoint(window, 100, 200);
     press(window, "pushButton_6");
     if (stopFirst)
@@ -210,5 +225,77 @@ void TestRunStarter::askingHoldsPickAndRecordBack()
     press(window, "pushButton_7");
 }
 
-QTEST_MAIN(TestRunStarter)
-#include "tst_runstarter.moc"
+// Who asks makes no difference: the window, the tray, a key, the command channel and a play all
+// start through the one control, and get the same answer.
+void TestRunControl::startsThatMayNotBegin_data()
+{
+    QTest::addColumn<Activity>("before"); // what goes on when Start comes
+    QTest::addColumn<bool>("atPointer");
+    QTest::addColumn<RunControl::Refusal>("refusal");
+    QTest::addColumn<int>("runs");
+
+    using R = RunControl::Refusal;
+    QTest::newRow("idle, the list") << Activity::Idle << false << R::None << 1;
+    QTest::newRow("idle, the pointer") << Activity::Idle << true << R::None << 1;
+    // Twice Start with a list is two runs, as ever.
+    QTest::newRow("running, the list") << Activity::Running << false << R::None << 2;
+    // At the pointer a second run would click where the first does, and from Start, Start again.
+    QTest::newRow("running, the pointer") << Activity::Running << true << R::PointerRunGoing << 1;
+    QTest::newRow("recording") << Activity::Recording << false << R::Recording << 0;
+    QTest::newRow("picking, the pointer") << Activity::Picking << true << R::Picking << 0;
+}
+
+void TestRunControl::startsThatMayNotBegin()
+{
+    QFETCH(Activity, before);
+    QFETCH(bool, atPointer);
+    QFETCH(RunControl::Refusal, refusal);
+    QFETCH(int, runs);
+    RecordingMouse mouse;
+    ClickSession session(mouse);
+    session.list().append(point(10, 10, 5));
+    RunControl &control = session.control();
+    if (before == Activity::Running)
+        QCOMPARE(control.start({}), RunControl::Refusal::None);
+    else if (before != Activity::Idle)
+        control.begin(before);
+    RunOptions options;
+    if (atPointer)
+        options.place = RunOptions::Place::Pointer;
+
+    QCOMPARE(control.refusalToStart(options), refusal);
+    QCOMPARE(control.start(options), refusal);
+    QCOMPARE(session.runner().activeRuns(), runs);
+    QCOMPARE(control.current(), runs > 0 ? Activity::Running : before);
+    control.stopAll();
+    QTRY_COMPARE(session.runner().activeRuns(), 0);
+}
+
+void TestRunControl::oneStopEndsEveryRunAndNothingClicksAfter()
+{
+    RecordingMouse mouse;
+    ClickSession session(mouse);
+    session.list().append(point(10, 10, 0));
+    RunControl &control = session.control();
+    QSignalSpy stopped(&control, &RunControl::runsStopped);
+    for (int i = 0; i < 3; ++i)
+        control.start({});
+    QTRY_VERIFY(mouse.clickCount() > 30);
+    control.stopAll();
+    const int atStop = mouse.operations().size();
+    QCOMPARE(control.current(), Activity::Idle);
+    QCOMPARE(stopped.size(), 1);
+    QTest::qWait(50); // thousands of clicks at 0 ms
+    QCOMPARE(mouse.operations().size(), atStop);
+    QTRY_COMPARE(session.runner().activeRuns(), 0);
+
+    // Runs that end by their options leave the control idle too.
+    RunOptions once;
+    once.rounds = 1;
+    control.start(once);
+    QTRY_COMPARE(control.current(), Activity::Idle);
+    QCOMPARE(mouse.operations().size(), atStop + 3);
+}
+
+QTEST_MAIN(TestRunControl)
+#include "tst_runcontrol.moc"
