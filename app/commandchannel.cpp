@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -35,6 +36,11 @@ CommandServer::~CommandServer()
 }
 
 void CommandServer::handle(const QByteArray &request, Action action)
+{
+    handleLater(request, [action = std::move(action)](const Answer &answer) { answer(action()); });
+}
+
+void CommandServer::handleLater(const QByteArray &request, LaterAction action)
 {
     actions.insert(request, std::move(action));
 }
@@ -68,7 +74,11 @@ void CommandServer::acceptConnections()
             continue;
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        QTimer::singleShot(requestTimeoutMs, socket, [socket] { socket->abort(); });
+        auto *timeout = new QTimer(socket);
+        timeout->setObjectName(QStringLiteral("requestTimeout"));
+        timeout->setSingleShot(true);
+        connect(timeout, &QTimer::timeout, socket, &QLocalSocket::abort);
+        timeout->start(requestTimeoutMs);
         if (socket->bytesAvailable() > 0)
             readRequest(socket);
     }
@@ -87,13 +97,24 @@ void CommandServer::readRequest(QLocalSocket *socket)
         return;
     }
     request.chop(1);
+    if (joined && request.startsWith("join ")) {
+        disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+        delete socket->findChild<QTimer *>(QStringLiteral("requestTimeout"));
+        joined(socket, request.mid(5));
+        return;
+    }
     const auto action = actions.constFind(request);
     if (action == actions.cend()) {
         answer(socket, "error: unknown request '" + request + "'");
         return;
     }
-    const QString why = (*action)();
-    answer(socket, why.isEmpty() ? QByteArray("ok") : "error: " + why.toUtf8());
+    // The request may be answered after its client has hung up, or after the server has gone.
+    const QPointer<QLocalSocket> client(socket);
+    const QPointer<CommandServer> self(this);
+    (*action)([self, client](const QString &why) {
+        if (self && client)
+            self->answer(client, why.isEmpty() ? QByteArray("ok") : "error: " + why.toUtf8());
+    });
 }
 
 void CommandServer::answer(QLocalSocket *socket, const QByteArray &line)

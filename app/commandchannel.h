@@ -19,7 +19,8 @@ class QLocalSocket;
 QString commandChannelPath();
 
 // Takes requests on the command channel. A request is one short line ("stop\n"); the answer is one
-// line, "ok" or "error: why", sent once the request's action is done. Connections from another
+// line, "ok" or "error: why", sent once the request's action is done. A connection that asks to
+// join ("join window\n") stays open, for the server's owner to use. Connections from another
 // user are dropped unanswered, whatever the modes of the runtime directory and the socket.
 class CommandServer : public QObject
 {
@@ -28,12 +29,20 @@ class CommandServer : public QObject
 public:
     // What a request does, on the server's thread: an empty text once done, or why it cannot.
     using Action = std::function<QString()>;
+    // Answers the request: with an empty text once done, or with why it cannot.
+    using Answer = std::function<void(const QString &why)>;
+    // A request that is done later, from the event loop: it answers through `answer`, once.
+    using LaterAction = std::function<void(Answer answer)>;
+    // Takes a connection that has asked to join as `kind`; the server answers nothing on it.
+    using Join = std::function<void(QLocalSocket *connection, const QByteArray &kind)>;
 
     explicit CommandServer(QObject *parent = nullptr);
     // Stops answering and removes the socket.
     ~CommandServer() override;
 
     void handle(const QByteArray &request, Action action);
+    void handleLater(const QByteArray &request, LaterAction action);
+    void handleJoins(Join join) { joined = std::move(join); }
     // Requests are taken from processes of this user only: by default the one this process runs
     // as.
     void acceptOnlyUser(UserId user) { allowedUser = user; }
@@ -53,7 +62,8 @@ private:
     void answer(QLocalSocket *socket, const QByteArray &line);
 
     QLocalServer *server;
-    QMap<QByteArray, Action> actions;
+    QMap<QByteArray, LaterAction> actions;
+    Join joined;
     UserId allowedUser;
 };
 

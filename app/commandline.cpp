@@ -55,6 +55,9 @@ struct Options
     QCommandLineOption atPointer{
         "at-pointer",
         QCoreApplication::translate("CommandLine", "每次都在指针所在处点击，使用列表的延时。")};
+    QCommandLineOption stopOnMove{
+        "stop-on-move",
+        QCoreApplication::translate("CommandLine", "亲手移动鼠标几个像素以上时结束重放。")};
     QCommandLineOption language{
         "lang",
         QCoreApplication::translate(
@@ -64,7 +67,8 @@ struct Options
 
     QList<QCommandLineOption> runOptions() const
     {
-        return {rounds, duration, button, doubleClick, hold, jitterMs, jitterPx, seed, atPointer};
+        return {rounds,   duration, button, doubleClick, hold,
+                jitterMs, jitterPx, seed,   atPointer,   stopOnMove};
     }
 };
 
@@ -214,6 +218,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     run.doubleClick = parser.isSet(options.doubleClick);
     if (parser.isSet(options.atPointer))
         run.place = RunOptions::Place::Pointer;
+    run.stopOnMove = parser.isSet(options.stopOnMove);
     const struct
     {
         const QCommandLineOption &option;

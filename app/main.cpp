@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "commandline.h"
+#include "instancegroup.h"
 #include "platform/clickrecorder.h"
 #include "platform/desktop.h"
+#include "platform/handmotion.h"
 #include "platform/hotkeys.h"
 #include "platform/mouse.h"
 #include "platform/pointermotion.h"
@@ -11,6 +13,7 @@
 #include "remoterequests.h"
 #include "session/clicksession.h"
 #include "session/desktopscreens.h"
+#include "window/keys/keybindings.h"
 #include "window/language.h"
 #include "window/widget.h"
 #ifdef Q_OS_WIN
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QSettings>
 
 #include <cstdio>
 #include <memory>
@@ -36,6 +40,26 @@ void printUnavailable(const QList<HotkeyAvailability> &hotkeys)
             std::fprintf(stderr, "Hotkey not available: %s: %s\n", qPrintable(hotkey.key),
                          qPrintable(hotkey.whyNot));
     }
+}
+
+QStringList unavailableKeys(const QList<HotkeyAvailability> &hotkeys)
+{
+    QStringList keys;
+    for (const HotkeyAvailability &hotkey : hotkeys) {
+        if (!hotkey.whyNot.isEmpty())
+            keys.append(hotkey.key);
+    }
+    return keys;
+}
+
+// The hotkeys of `unavailable` that work now, on stderr; `unavailable` becomes those that do not.
+void printAvailableNow(QStringList &unavailable, const QList<HotkeyAvailability> &hotkeys)
+{
+    for (const HotkeyAvailability &hotkey : hotkeys) {
+        if (hotkey.whyNot.isEmpty() && unavailable.contains(hotkey.key))
+            std::fprintf(stderr, "Hotkey available now: %s\n", qPrintable(hotkey.key));
+    }
+    unavailable = unavailableKeys(hotkeys);
 }
 
 int showWindow(const QString &file)
@@ -53,52 +77,68 @@ int showWindow(const QString &file)
     ClickSession session(*mouse);
     Widget window(session);
     window.setClickRecorder(recordClicks);
+    window.setHandMotionWatch(watchHandMotion, handMotionSupport());
     window.setWindowStack(openWindowStack());
+    QStringList saidUnavailable; // the hotkeys stderr has said do not work
+    // Declared after the window: nothing reaches it from the other instances once it goes.
+    InstanceGroup instances(InstanceGroup::Kind::Window,
+                            {[&window] { window.hotkeyPressed(Hotkey::StopRuns); },
+                             [&window] { window.hotkeyPressed(Hotkey::StartStop); },
+                             [&window] {
+                                 window.startPicking();
+                                 return window.isPicking()
+                                            ? QString()
+                                            : QStringLiteral("a run is going; stop it first");
+                             },
+                             [&window, &saidUnavailable](bool) {
+                                 printAvailableNow(saidUnavailable, window.retakeHotkeys());
+                             }});
+    // The Stop key stops the runs of every instance of this user's.
+    const auto alsoStoppingOthers = [&instances](std::function<void(Hotkey)> pressed) {
+        return [&instances, pressed = std::move(pressed)](Hotkey key) {
+            pressed(key);
+            if (key == Hotkey::StopRuns)
+                QMetaObject::invokeMethod(
+                    &instances, [&instances] { instances.stopOthers(); }, Qt::QueuedConnection);
+        };
+    };
     // Native Wayland windows get no keys grabbed on XWayland unless an X11 window has the focus:
     // there the desktop binds Stop and Capture, if it has the GlobalShortcuts portal.
-    const bool nativeWayland = toolkitOnWayland();
-    const auto pressed = [&window](Hotkey key) {
-        QMetaObject::invokeMethod(
-            &window, [&window, key] { window.hotkeyPressed(key); }, Qt::QueuedConnection);
-    };
-    // Declared after the window, as the motion watch below: they end, and nothing more can
-    // arrive from them, before the window goes.
-    std::unique_ptr<HotkeyListener> hotkeys;
-    if (nativeWayland) {
-        hotkeys = listenForDesktopShortcuts(pressed, [&window](const DesktopShortcuts &shortcuts) {
-            std::vector<UnavailableHotkey> unavailable = shortcuts.unavailable;
-            for (const Hotkey key : {Hotkey::Record, Hotkey::StartStop})
-                unavailable.push_back({key, "not bound on Wayland, where the desktop binds only "
-                                            "Stop and Capture"});
-            const QList<HotkeyAvailability> hotkeys =
-                hotkeyAvailability(unavailable, shortcuts.triggers);
-            if (shortcuts.answered)
-                printUnavailable(hotkeys);
-            window.showHotkeys(hotkeys);
-        });
+    if (toolkitOnWayland()) {
+        window.bindDesktopShortcuts(
+            [alsoStoppingOthers](const HotkeyBindings &preferred,
+                                 std::function<void(Hotkey)> pressed,
+                                 std::function<void(const DesktopShortcuts &)> told) {
+                return listenForDesktopShortcuts(preferred, alsoStoppingOthers(std::move(pressed)),
+                                                 std::move(told));
+            },
+            printUnavailable);
     } else {
-        printUnavailable(window.bindHotkeys(listenForHotkeys));
+        const QList<HotkeyAvailability> bound = window.bindHotkeys(
+            [alsoStoppingOthers](const HotkeyBindings &bindings,
+                                 std::function<void(Hotkey)> pressed,
+                                 std::vector<UnavailableHotkey> &refused) {
+                return listenForHotkeys(bindings, alsoStoppingOthers(std::move(pressed)), refused);
+            },
+            // A key another clicker holds is held by another window of this program.
+            [&instances] { return instances.othersRun(); });
+        printUnavailable(bound);
+        saidUnavailable = unavailableKeys(bound);
     }
-    // `clicker --stop`, `--toggle` and `--capture` from a desktop's own shortcuts, where no hotkey
-    // reaches us. Declared after the window: no request comes once the window goes.
-    const auto startPicking = [&window] {
-        window.startPicking();
-        return window.isPicking() ? QString() : QStringLiteral("a run is going; stop it first");
-    };
-    const RunningRequests requests([&window] { window.hotkeyPressed(Hotkey::StopRuns); },
-                                   startPicking,
-                                   [&window] { window.hotkeyPressed(Hotkey::StartStop); });
     // The X11 watch sees no motion over native Wayland windows, the program's own included: there
     // the read-out polls while the pointer is over the window.
     const std::unique_ptr<PointerMotionWatch> motion =
-        nativeWayland ? nullptr : watchPointerMotion([&window] { window.pointerMoved(); });
+        toolkitOnWayland() ? nullptr : watchPointerMotion([&window] { window.pointerMoved(); });
     if (motion)
         window.followPointerMotion();
 
     window.show();
     if (!file.isEmpty())
         window.importPoints(file); // a failure is shown as Import shows it
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Before the other instances hear of the end, for one of them to take the keys.
+    window.releaseHotkeys();
+    return status;
 }
 
 // The command line, or the exit status when it is wrong.
@@ -190,7 +230,12 @@ int main(int argc, char *argv[])
     const std::optional<CommandLine> command = readCommandLine(QCoreApplication::arguments());
     if (!command)
         return 2;
-    if (playing)
-        return play(command->file, command->options);
+    if (playing) {
+        // Where the program's X11 grabs reach no key (native Wayland), the play takes none.
+        const HotkeyTrigger stopKey = toolkitOnWayland()
+                                          ? HotkeyTrigger()
+                                          : savedHotkeyBindings(QSettings())[Hotkey::StopRuns];
+        return play(command->file, command->options, stopKey);
+    }
     return showWindow(command->file);
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "play.h"
 
+#include "instancegroup.h"
+#include "platform/handmotion.h"
 #include "platform/mouse.h"
 #include "platform/terminationsignals.h"
+#include "playstopkey.h"
 #include "pointfile/pointfile.h"
-#include "remoterequests.h"
 #include "session/clicksession.h"
 
 #include <QDir>
@@ -51,7 +53,7 @@ QString playSummary(const RunSummary &summary, bool varied)
     return line;
 }
 
-int play(const QString &path, const RunOptions &options)
+int play(const QString &path, const RunOptions &options, const HotkeyTrigger &stopKey)
 {
     QRect screen;
     if (const QScreen *primary = QGuiApplication::primaryScreen())
@@ -103,14 +105,56 @@ int play(const QString &path, const RunOptions &options)
         RunControl &control = session.control();
         playing = &session.runner();
         quitOnTerminationSignals(stopPlaying);
-        // `clicker --stop` ends the play as Ctrl+C does, the run stopped before it is answered;
-        // so does `clicker --toggle`, as a play's run always goes.
-        const auto stop = [&control] {
+        // `clicker --stop` and the Stop key end the play as Ctrl+C does, the run stopped before
+        // it is answered; so does `clicker --toggle`, as a play's run always goes.
+        InstanceGroup *group = nullptr;
+        const auto stop = [&control, &group] {
             control.stopAll();
-            QCoreApplication::quit();
+            group->afterStopsAnswered([] { QCoreApplication::quit(); });
         };
-        const RunningRequests requests(
-            stop, [] { return QStringLiteral("it plays without a window"); }, stop);
+        PlayStopKey stopKeyHeld(stopKey, [&group, &stop] {
+            QMetaObject::invokeMethod(
+                group,
+                [&group, &stop] {
+                    group->stopOthers();
+                    stop();
+                },
+                Qt::QueuedConnection);
+        });
+        InstanceGroup instances(InstanceGroup::Kind::Play,
+                                {stop, stop,
+                                 [] { return QStringLiteral("it plays without a window"); },
+                                 [&stopKeyHeld](bool letGo) {
+                                     if (letGo)
+                                         stopKeyHeld.giveToWindow();
+                                     else
+                                         stopKeyHeld.take(false);
+                                 }});
+        group = &instances;
+        // Alone, the play takes the Stop key; beside a window, the window takes it.
+        if (instances.leads())
+            stopKeyHeld.take(true);
+        // A hand on the mouse ends the play as `clicker --stop` does. On the watch's thread the
+        // runner stops there and then, so no click comes after; the rest follows on this one.
+        std::atomic<bool> movedByHand{false};
+        std::unique_ptr<HandMotionWatch> hand;
+        if (options.stopOnMove) {
+            std::string why;
+            hand = watchHandMotion(
+                [&session, &stop, &movedByHand] {
+                    session.runner().stop();
+                    movedByHand = true;
+                    QMetaObject::invokeMethod(qApp, stop, Qt::QueuedConnection);
+                },
+                why);
+            if (!hand) {
+                tell(QCoreApplication::translate("CommandLine",
+                                                 "clicker：无法在亲手移动鼠标时停止：%1")
+                         .arg(QString::fromStdString(why)));
+                playing = nullptr;
+                return 1;
+            }
+        }
         if (const std::string notice = mouse->notice(); !notice.empty())
             std::fprintf(stderr, "clicker: %s\n", notice.c_str());
         // A desktop portal asks the user first; the answer comes through the event loop.
@@ -131,7 +175,12 @@ int play(const QString &path, const RunOptions &options)
         QCoreApplication::exec();
         // A signal ended the event loop; this wakes a run that is waiting.
         control.stopAll();
+        hand.reset();
+        // Before the other instances hear of the end, for another to take the key.
+        stopKeyHeld.release();
         playing = nullptr;
+        if (movedByHand)
+            tell(QCoreApplication::translate("CommandLine", "clicker：已停止：鼠标被亲手移动了"));
     } // the run has ended and told its summary
     if (refused)
         return 1;

@@ -24,7 +24,8 @@ enum HotkeyModifier : unsigned {
     ShiftModifier = 1,
     ControlModifier = 2,
     AltModifier = 4,
-    MetaModifier = 8, // the Windows or Super key
+    MetaModifier = 8,    // the Windows or Super key
+    KeypadModifier = 16, // not held but where the key is: the keypad's +, not the main keyboard's
 };
 
 // What sets a hotkey off: a key with modifiers, one of the mouse's side buttons, or nothing.
@@ -50,24 +51,57 @@ using HotkeyBindings = std::map<Hotkey, HotkeyTrigger>;
 // F6, F7, F8 and F9, as the program comes.
 HotkeyBindings defaultHotkeyBindings();
 
-// A key as the systems know it.
+// A key as the systems know it: the one table of the program's keys and the systems', which
+// every system's hotkeys go through.
 struct SystemKey
 {
+    // The keysym; the keyboard map tells the key and the modifiers (Shift, AltGr) that type it.
     unsigned x11Keysym;
-    unsigned windowsVirtualKey; // 0: the one the keyboard layout gives the character x11Keysym
+    // 0: where x11Keysym is a character, the key and modifiers that the keyboard layout gives
+    // it; elsewhere none.
+    unsigned windowsVirtualKey;
 };
-// The system's key for the toolkit's key number; nothing for keys no hotkey may use (modifiers
-// alone, keys beyond the keyboard's usual ones).
-std::optional<SystemKey> systemKeyOf(int toolkitKey);
+// The system's key for the toolkit's key number, of the keypad or of the main keyboard; nothing
+// for keys no hotkey may use (modifiers alone, keys beyond the keyboard's usual ones).
+std::optional<SystemKey> systemKeyOf(int toolkitKey, bool keypad);
+// The system's key of a key trigger.
+inline std::optional<SystemKey> systemKeyOf(const HotkeyTrigger &trigger)
+{
+    return systemKeyOf(trigger.key, (trigger.modifiers & KeypadModifier) != 0);
+}
+
+// Why a hotkey does not work. The window words each in its language.
+enum class HotkeyRefusal {
+    TakenByAnotherProgram,
+    TakenByThisProgram, // by another window of this program
+    NotAHotkeyKey,      // no hotkey may use the key (a modifier alone, a key beyond the usual)
+    NotOnThisKeyboard,
+    SystemRefused, // the detail has the system's words
+    NoDisplay,
+    // Where the desktop binds the keys (Wayland):
+    WaitingForDesktop,
+    NotBoundOnWayland, // the desktop binds Stop and Capture only
+    NotBoundByDesktop,
+    NoKeyInDesktopSettings,
+    // The desktop binds none, and the way left is a shortcut of its own settings running the
+    // program's command:
+    NoSessionBus,
+    NoDesktopPortal,
+    NoDesktopShortcuts, // the desktop's portal has no global shortcuts
+    DesktopFailed,      // the detail has the portal's words
+    UserDenied,
+    DesktopEndedSession,
+};
 
 // A hotkey that does not work, and why.
 struct UnavailableHotkey
 {
     Hotkey key;
-    std::string why;
+    HotkeyRefusal why;
+    std::string detail = {}; // the system's own words, where it has them
 };
 bool operator==(const UnavailableHotkey &a, const UnavailableHotkey &b);
-// "F8: taken by another program", as a line on stderr says it.
+// "F8: taken by another program", in English, as a line on stderr says it.
 std::string describe(const UnavailableHotkey &unavailable);
 
 // Holds the hotkeys for as long as it lives.
@@ -98,9 +132,10 @@ struct DesktopShortcuts
 };
 
 // Asks the desktop to bind Stop and Capture, on a Wayland session, where the only keys that work
-// whichever window has the focus are those the desktop binds. The answers come later, on this
-// thread: `told` gets what is known, at once and every time it changes, and `pressed` every
-// press. Null where the system has no such way (Windows).
+// whichever window has the focus are those the desktop binds; the keys `preferred` binds them to
+// are the ones the program prefers. The answers come later, on this thread: `told` gets what is
+// known, at once and every time it changes, and `pressed` every press. Null where the system has
+// no such way (Windows).
 std::unique_ptr<HotkeyListener>
-listenForDesktopShortcuts(std::function<void(Hotkey)> pressed,
+listenForDesktopShortcuts(const HotkeyBindings &preferred, std::function<void(Hotkey)> pressed,
                           std::function<void(const DesktopShortcuts &)> told);

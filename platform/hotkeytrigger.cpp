@@ -14,6 +14,24 @@ struct NamedKey
     SystemKey key;
 };
 
+// The keypad's keys, which the toolkit numbers as the main keyboard's, with the keypad modifier.
+// Windows has no virtual key of its own for the keypad's Enter, nor for its keys with Num Lock
+// off: those would be the main keyboard's too, so they are none there.
+constexpr NamedKey keypadKeys[] = {
+    {'0', {0xffb0, 0x60}},     {'1', {0xffb1, 0x61}},     {'2', {0xffb2, 0x62}},
+    {'3', {0xffb3, 0x63}},     {'4', {0xffb4, 0x64}},     {'5', {0xffb5, 0x65}},
+    {'6', {0xffb6, 0x66}},     {'7', {0xffb7, 0x67}},     {'8', {0xffb8, 0x68}},
+    {'9', {0xffb9, 0x69}},     {'*', {0xffaa, 0x6a}},     {'+', {0xffab, 0x6b}},
+    {',', {0xffac, 0x6c}},     {'-', {0xffad, 0x6d}},     {'.', {0xffae, 0x6e}},
+    {'/', {0xffaf, 0x6f}},     {0x01000005, {0xff8d, 0}}, // Enter
+    {0x01000010, {0xff95, 0}}, {0x01000012, {0xff96, 0}}, // Home, Left
+    {0x01000013, {0xff97, 0}}, {0x01000014, {0xff98, 0}}, // Up, Right
+    {0x01000015, {0xff99, 0}}, {0x01000016, {0xff9a, 0}}, // Down, PageUp
+    {0x01000017, {0xff9b, 0}}, {0x01000011, {0xff9c, 0}}, // PageDown, End
+    {0x0100000b, {0xff9d, 0}}, {0x01000006, {0xff9e, 0}}, // Clear (Begin), Insert
+    {0x01000007, {0xff9f, 0}},                            // Delete
+};
+
 // Keys off the character keys, with their X11 keysyms and Windows virtual keys.
 constexpr NamedKey specialKeys[] = {
     {toolkitEscape, {0xff1b, 0x1b}}, {0x01000001, {0xff09, 0x09}}, // Escape, Tab
@@ -59,8 +77,15 @@ HotkeyBindings defaultHotkeyBindings()
     return bindings;
 }
 
-std::optional<SystemKey> systemKeyOf(int toolkitKey)
+std::optional<SystemKey> systemKeyOf(int toolkitKey, bool keypad)
 {
+    if (keypad) {
+        for (const NamedKey &named : keypadKeys) {
+            if (named.toolkitKey == toolkitKey)
+                return named.key;
+        }
+        return std::nullopt; // never the main keyboard's key of the same name
+    }
     // F1 to F24 have virtual keys; the X11 keysyms of F1 to F35 follow each other.
     if (toolkitKey >= toolkitF1 && toolkitKey <= toolkitF35) {
         const unsigned number = unsigned(toolkitKey - toolkitF1);

@@ -34,6 +34,9 @@ struct RunOptions
     int jitterPx = 0;
     std::optional<std::uint64_t> seed; // of the variation; without one each run draws its own
 
+    // The user moving the pointer by hand ends every run: the mouse is theirs again.
+    bool stopOnMove = false;
+
     // A single left click with no hold, which the mouse sends whole.
     bool plainClick() const
     {

@@ -10,7 +10,7 @@ packages=(
     libqt5x11extras5-dev
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qt6-5compat-dev
     libx11-dev libxtst-dev libxi-dev libxcb1-dev libxcb-xkb-dev
-    xvfb xdotool xauth x11-utils x11-xserver-utils desktop-file-utils trayer
+    xvfb xdotool xauth x11-utils x11-xserver-utils x11-xkb-utils desktop-file-utils trayer
     passwd util-linux
     libwayland-dev libwayland-bin wayland-protocols sway
     dbus-daemon dbus-bin python3 python3-dbus python3-gi gir1.2-glib-2.0 qtwayland5 qt6-wayland

@@ -94,6 +94,9 @@ void TestCommandLine::parse_data()
     QTest::newRow("at the pointer")
         << QStringList{"--play", "--at-pointer", "p.txt"} << Action::Play << "p.txt"
         << with([](RunOptions &o) { o.place = RunOptions::Place::Pointer; }) << "";
+    QTest::newRow("stop on move") << QStringList{"--play", "--stop-on-move", "p.txt"}
+                                  << Action::Play << "p.txt"
+                                  << with([](RunOptions &o) { o.stopOnMove = true; }) << "";
     QTest::newRow("middle button, any case")
         << QStringList{"--play", "--button", "Middle", "p.txt"} << Action::Play << "p.txt"
         << with([](RunOptions &o) { o.button = MouseButton::Middle; }) << "";
@@ -143,6 +146,7 @@ void TestCommandLine::parse_data()
     error("toggle and stop", {"--toggle", "--stop"}, "goes alone");
     error("toggle with a file", {"--toggle", "p.txt"}, "--toggle goes alone");
     error("at the pointer without play", {"--at-pointer", "p.txt"}, "--at-pointer is for --play");
+    error("stop on move without play", {"--stop-on-move"}, "--stop-on-move is for --play");
     error("stop with a value", {"--stop=now"}, "stop");
     error("seed too big", {"--play", "--seed", "18446744073709551616", "p.txt"},
           "not '18446744073709551616'");
@@ -268,7 +272,8 @@ void TestCommandLine::helpNamesEveryOption()
     for (const char *option :
          {"--play", "--stop", "--capture", "--toggle", "--rounds <N>", "--duration <DURATION>",
           "--button <BUTTON>", "--double", "--hold <MS>", "--jitter-ms <J>", "--jitter-px <R>",
-          "--seed <S>", "--at-pointer", "--lang <LANGUAGE>", "--help", "--version", "[FILE]"})
+          "--seed <S>", "--at-pointer", "--stop-on-move", "--lang <LANGUAGE>", "--help",
+          "--version", "[FILE]"})
         QVERIFY2(help.contains(option), option);
 }
 

@@ -64,16 +64,14 @@ template <typename T> T *child(QWidget *parent, const QString &name)
 }
 
 // Picks `sequence` in a row of the dialog as the user does: "Key" in the row's box, then the
-// keys, and waits until the editor has taken them.
+// keys, which the dialog takes as they are pressed.
 void pickKey(KeysDialog *dialog, const QString &row, const QKeySequence &sequence)
 {
     auto *kind = child<QComboBox>(dialog, "comboBox_" + row);
     auto *edit = child<QKeySequenceEdit>(dialog, "keySequenceEdit_" + row);
     kind->setCurrentIndex(0);
     emit kind->activated(0);
-    QSignalSpy finished(edit, &QKeySequenceEdit::editingFinished);
     QTest::keySequence(edit, sequence);
-    QVERIFY(finished.wait(10000));
 }
 
 void pickKind(KeysDialog *dialog, const QString &row, int index)
@@ -118,11 +116,14 @@ private slots:
     void cleanup();
     void triggersAreKeptAsText_data();
     void triggersAreKeptAsText();
+    void aPressIsTheKeyPressed_data();
+    void aPressIsTheKeyPressed();
     void aNewKeyWorksAtOnceAndTheOldOneNoMore();
     void aSideButtonStartsAndStops();
     void refusedTriggersKeepTheBindingAndSayWhy_data();
     void refusedTriggersKeepTheBindingAndSayWhy();
     void bindingsAreKeptBetweenStarts();
+    void aKeyLetGoIsTakenAgainAndTheOpenDialogSaysSo();
 
 private:
     std::unique_ptr<XvfbServer> server;
@@ -158,6 +159,10 @@ void TestHotkeyBindings::triggersAreKeptAsText_data()
                                  << "mouse:back";
     QTest::newRow("forward button")
         << "mouse:forward" << std::optional(sideButtonTrigger(2)) << "mouse:forward";
+    QTest::newRow("keypad key") << "Num++"
+                                << std::optional(
+                                       keyTrigger(QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)))
+                                << "Num++";
     QTest::newRow("nothing") << "" << std::optional(HotkeyTrigger()) << "";
     // Texts no trigger stands for: a binding keeps its default.
     QTest::newRow("two keys") << "Ctrl+A, B" << std::optional<HotkeyTrigger>() << "F9";
@@ -182,6 +187,42 @@ void TestHotkeyBindings::triggersAreKeptAsText()
     QCOMPARE(triggerText(savedHotkeyBindings(settings)[Hotkey::StartStop]), savedAs);
     // The other keys keep theirs.
     QCOMPARE(triggerText(savedHotkeyBindings(settings)[Hotkey::StopRuns]), QStringLiteral("F8"));
+}
+
+void TestHotkeyBindings::aPressIsTheKeyPressed_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers"); // Qt::KeyboardModifiers
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("bound"); // as the settings keep it; empty: nothing yet
+    QTest::newRow("F9") << int(Qt::Key_F9) << 0 << ""
+                        << "F9";
+    // Shift is in the character: "!" is Shift+1 already.
+    QTest::newRow("Shift+1") << int(Qt::Key_Exclam) << int(Qt::ShiftModifier) << "!"
+                             << "!";
+    QTest::newRow("Ctrl+Shift+1") << int(Qt::Key_Exclam)
+                                  << int(Qt::ControlModifier | Qt::ShiftModifier) << "!"
+                                  << "Ctrl+!";
+    QTest::newRow("Shift+K") << int(Qt::Key_K) << int(Qt::ShiftModifier) << "K"
+                             << "Shift+K";
+    QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << "+"
+                              << "Num++";
+    QTest::newRow("AltGr+Q on a German keyboard") << int(Qt::Key_At) << 0 << "@"
+                                                  << "@";
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << ""
+                                 << "";
+    QTest::newRow("AltGr alone") << int(Qt::Key_AltGr) << 0 << ""
+                                 << "";
+}
+
+void TestHotkeyBindings::aPressIsTheKeyPressed()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, bound);
+    const HotkeyTrigger trigger = pressedKeyTrigger(key, Qt::KeyboardModifiers(modifiers), text);
+    QCOMPARE(triggerText(trigger), bound);
 }
 
 // F9 is bound at first; once the dialog binds Ctrl+Shift+S, F9 does nothing (else it would have
@@ -219,7 +260,7 @@ void TestHotkeyBindings::refusedTriggersKeepTheBindingAndSayWhy_data()
     QTest::addColumn<QKeySequence>("sequence");
     QTest::addColumn<QString>("reason");
     QTest::newRow("held by another program")
-        << "stop" << QKeySequence(Qt::CTRL | Qt::Key_G) << "taken by another program";
+        << "stop" << QKeySequence(Qt::CTRL | Qt::Key_G) << "已被另一个程序占用";
     QTest::newRow("bound to another action") << "stop" << QKeySequence(Qt::Key_F9) << "开始/停止";
 }
 
@@ -269,6 +310,31 @@ void TestHotkeyBindings::bindingsAreKeptBetweenStarts()
     // F6 is left to other programs; F8 is still the program's.
     QVERIFY(keyIsFree(*server, XK_F6));
     QVERIFY(!keyIsFree(*server, XK_F8));
+}
+
+// Another program held F8 at the start and has let it go (another window of the program that has
+// ended): asked again, the window takes it, and the dialog open meanwhile says so.
+void TestHotkeyBindings::aKeyLetGoIsTakenAgainAndTheOpenDialogSaysSo()
+{
+    Display *other = XOpenDisplay(server->display().toLatin1().constData());
+    QVERIFY(other);
+    XGrabKey(other, XKeysymToKeycode(other, XK_F8), 0, DefaultRootWindow(other), True,
+             GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    Rig rig;
+    KeysDialog *dialog = rig.openDialog();
+    QVERIFY(child<QLabel>(dialog, "label_stopState")->text().contains("taken by another program"));
+
+    XCloseDisplay(other);
+    QVERIFY(QTest::qWaitFor([this] { return keyIsFree(*server, XK_F8); }, 10000));
+    const QList<HotkeyAvailability> shown = rig.window->retakeHotkeys();
+    QVERIFY(std::all_of(shown.begin(), shown.end(),
+                        [](const HotkeyAvailability &hotkey) { return hotkey.available; }));
+    QCOMPARE(child<QLabel>(dialog, "label_stopState")->text(), QString());
+    QVERIFY(server->xdotool({"key", "F9"}));
+    QVERIFY(rig.clicking());
+    QVERIFY(server->xdotool({"key", "F8"}));
+    QTRY_VERIFY(!rig.clicking());
 }
 
 QTEST_MAIN(TestHotkeyBindings)

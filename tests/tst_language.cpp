@@ -33,7 +33,8 @@ struct Rig
     Rig()
     {
         window->show();
-        window->showHotkeys(hotkeyAvailability({{Hotkey::StopRuns, "taken by another program"}}));
+        window->showHotkeys(
+            hotkeyAvailability({{Hotkey::StopRuns, HotkeyRefusal::TakenByAnotherProgram}}));
         QTest::mouseClick(child<QPushButton>("pushButton_record"), Qt::LeftButton);
     }
 
@@ -210,7 +211,7 @@ void TestLanguage::windowTexts_data()
                                     "label_runStatus text: 未运行",
                                     "tableWidget_Note header: 延时",
                                     "pushButton_6 tooltip: 开始点击；F9 开始或停止\n不可用的热键："
-                                    "F8: taken by another program",
+                                    "F8: 已被另一个程序占用",
                                 };
 }
 

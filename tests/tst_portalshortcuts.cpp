@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "fakeportalbus.h"
+#include "hotkeytriggers.h"
 #include "platform/fake/recordingmouse.h"
 #include "platform/wayland/portalmouse.h"
 #include "platform/wayland/portalshortcuts.h"
@@ -20,7 +21,7 @@ struct Shortcuts
     // False with the reason when the bus or the stand-in could not start. Without `withPortal`
     // the bus has no portal on it.
     bool start(const QStringList &portalArguments, QString *error, bool withPortal = true,
-               std::function<void(Hotkey)> pressed = {})
+               std::function<void(Hotkey)> pressed = {}, const HotkeyBindings &preferred = {})
     {
         if (!bus.start(portalArguments, error, withPortal))
             return false;
@@ -32,7 +33,8 @@ struct Shortcuts
         if (!pressed)
             pressed = [this](Hotkey key) { presses.push_back(key); };
         listener = std::make_unique<PortalShortcuts>(
-            connection, pressed, [this](const DesktopShortcuts &state) { told.push_back(state); });
+            connection, preferred, pressed,
+            [this](const DesktopShortcuts &state) { told.push_back(state); });
         return true;
     }
 
@@ -65,6 +67,8 @@ class TestPortalShortcuts : public QObject
 
 private slots:
     void bindAsksForStopAndCaptureWithF8AndF7();
+    void theKeysTheUserBoundAreThePreferredOnes_data();
+    void theKeysTheUserBoundAreThePreferredOnes();
     void bothWaysOfBindingAreAsked_data();
     void bothWaysOfBindingAreAsked();
     void activationsReachTheCallback_data();
@@ -117,6 +121,39 @@ void TestPortalShortcuts::bindAsksForStopAndCaptureWithF8AndF7()
     QCOMPARE(shortcuts.bus.calls()[2]["interface"].toString(),
              QString("org.freedesktop.portal.Session"));
     QCOMPARE(shortcuts.bus.methods()[2], QString("Close"));
+}
+
+Q_DECLARE_METATYPE(HotkeyTrigger)
+
+void TestPortalShortcuts::theKeysTheUserBoundAreThePreferredOnes_data()
+{
+    QTest::addColumn<HotkeyTrigger>("stop");
+    QTest::addColumn<QString>("preferred"); // as the portal is asked; empty: not asked for one
+    QTest::newRow("combination") << keyWith('K', ControlModifier | ShiftModifier, "Ctrl+Shift+K")
+                                 << "CTRL+SHIFT+k";
+    QTest::newRow("keypad key") << keyWith('+', KeypadModifier, "Num++") << "KP_Add";
+    QTest::newRow("Super with a character")
+        << keyWith('!', MetaModifier, "Meta+!") << "LOGO+exclam";
+    QTest::newRow("side button") << sideButton(1, "back") << "";
+}
+
+// The keys the user bound in the window are those the desktop is asked for, through the one
+// table of keys and its keysym names.
+void TestPortalShortcuts::theKeysTheUserBoundAreThePreferredOnes()
+{
+    QFETCH(HotkeyTrigger, stop);
+    QFETCH(QString, preferred);
+    Shortcuts shortcuts;
+    QString error;
+    QVERIFY2(shortcuts.start({}, &error, true, {}, {{Hotkey::StopRuns, stop}}), qPrintable(error));
+    QTRY_VERIFY(shortcuts.answered());
+    QMap<QString, QJsonValue> asked;
+    for (const QJsonValue &shortcut : shortcuts.bus.calls()[1]["args"].toArray()[1].toArray())
+        asked.insert(shortcut.toArray()[0].toString(),
+                     shortcut.toArray()[1].toObject().value("preferred_trigger"));
+    QCOMPARE(asked["stop"].toString(), preferred);
+    QCOMPARE(asked["stop"].isUndefined(), preferred.isEmpty());
+    QCOMPARE(asked["capture"].toString(), QString("F7"));
 }
 
 void TestPortalShortcuts::bothWaysOfBindingAreAsked_data()

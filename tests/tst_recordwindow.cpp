@@ -362,7 +362,7 @@ void TestRecordWindow::textsNameTheKeysThatWork()
     if (told) {
         std::vector<UnavailableHotkey> unavailable;
         if (stopTaken)
-            unavailable.push_back({Hotkey::StopRuns, "taken by another program"});
+            unavailable.push_back({Hotkey::StopRuns, HotkeyRefusal::TakenByAnotherProgram});
         rig.window->showHotkeys(
             hotkeyAvailability(unavailable, {{Hotkey::Record, recordKey.toStdString()},
                                              {Hotkey::StopRuns, stopKey.toStdString()},

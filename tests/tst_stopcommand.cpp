@@ -30,9 +30,20 @@ private slots:
     void withNothingRunningItSaysSoAndFails();
     void anotherUserIsRefused_data();
     void anotherUserIsRefused();
+    void everyRunOfEveryInstanceStops_data();
+    void everyRunOfEveryInstanceStops();
+    void secondWindowTakesTheKeysAndTheChannelWhenTheFirstEnds();
+    void playAloneTakesTheStopKeyAndGivesItBack();
+    void windowBesideAPlayTakesTheStopKeyAndStopsThePlay();
 
 private:
     bool startFastRun();
+    // Starts a window in a folder of its own, its stderr in `errors`, clicking at `x`, `y`.
+    bool startWindowRun(ProgramDriver &window, const QString &errors, int x, int y);
+    // Starts a play of one point at `x`, `y`, with no delay, and waits for its clicks.
+    bool startPlay(QProcess &play, const QTemporaryDir &workDir, int x, int y);
+    int pressesAt(const QPoint &position);
+    static QString read(const QString &path);
     int runClicker(const QStringList &arguments, const QProcessEnvironment &environment,
                    QString *errors, const QStringList &asUser = {});
     bool noLeftPressAfterMarker();
@@ -342,6 +353,167 @@ void TestStopCommand::anotherUserIsRefused()
     QCOMPARE(runClicker({"--stop"}, server->environment(), &errors), 0);
     QVERIFY(noLeftPressAfterMarker());
     QVERIFY(program->terminate());
+}
+
+bool TestStopCommand::startWindowRun(ProgramDriver &window, const QString &errors, int x, int y)
+{
+    window.sendErrorsTo(errors);
+    if (!(window.start() && window.pressKeys({"Tab"}) &&
+          window.addPoint({QString::number(x), QString::number(y), "0", "fast"}) &&
+          window.pressStart()))
+        return false;
+    return QTest::qWaitFor([&] { return pressesAt({x, y}) >= 100; }, 20000);
+}
+
+bool TestStopCommand::startPlay(QProcess &play, const QTemporaryDir &workDir, int x, int y)
+{
+    QFile file(workDir.filePath("points.txt"));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QByteArray::number(x) + ',' + QByteArray::number(y) + ",0,\n") <= 0)
+        return false;
+    file.close();
+    // Its lines in English, whatever the machine's locale, as the tests read them.
+    QProcessEnvironment environment = server->environment();
+    environment.insert("LANGUAGE", "en_US");
+    play.setProcessEnvironment(environment);
+    play.start(CLICKER_PATH, {"--play", file.fileName()});
+    return QTest::qWaitFor([&] { return pressesAt({x, y}) >= 100; }, 20000);
+}
+
+int TestStopCommand::pressesAt(const QPoint &position)
+{
+    const QVector<ObservedClicks::Press> presses = observed->presses();
+    return int(std::count_if(presses.begin(), presses.end(), [&](const ObservedClicks::Press &p) {
+        return p.position == position;
+    }));
+}
+
+QString TestStopCommand::read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Two windows in two folders and a play, each clicking at a spot of its own: the Stop key, held
+// by the first window, or `clicker --stop` ends all of them, with no click after.
+void TestStopCommand::everyRunOfEveryInstanceStops_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("the Stop key") << true;
+    QTest::newRow("clicker --stop") << false;
+}
+
+void TestStopCommand::everyRunOfEveryInstanceStops()
+{
+    QFETCH(bool, byKey);
+    QTemporaryDir logs;
+    ProgramDriver first(*server);
+    ProgramDriver second(*server);
+    QProcess play;
+    QVERIFY(startWindowRun(first, logs.filePath("first"), 900, 600));
+    QVERIFY(startWindowRun(second, logs.filePath("second"), 1000, 650));
+    QVERIFY(startPlay(play, logs, 1100, 700));
+    QVERIFY2(read(logs.filePath("second")).contains("Hotkey not available: F8: "),
+             qPrintable(read(logs.filePath("second"))));
+
+    if (byKey) {
+        QVERIFY(program->xdotool({"key", "F8"}));
+        QVERIFY(leftPressesEnd());
+    } else {
+        QString errors;
+        QCOMPARE(runClicker({"--stop"}, server->environment(), &errors), 0);
+        QCOMPARE(errors, QString());
+        // Answered once every run had stopped.
+        QVERIFY(noLeftPressAfterMarker());
+    }
+    // The play ends as after Ctrl+C, with its line; the windows go on.
+    QTRY_COMPARE_WITH_TIMEOUT(play.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(play.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(play.readAllStandardOutput()).contains(" clicks, "));
+    QVERIFY(first.process().state() == QProcess::Running &&
+            second.process().state() == QProcess::Running);
+    QVERIFY(first.terminate());
+    QVERIFY(second.terminate());
+}
+
+// The second window, whose keys the first holds, takes them and the channel once the first ends:
+// `clicker --stop` stops its run, and F7 adds a point to its list.
+void TestStopCommand::secondWindowTakesTheKeysAndTheChannelWhenTheFirstEnds()
+{
+    QTemporaryDir logs;
+    ProgramDriver first(*server);
+    ProgramDriver second(*server);
+    first.sendErrorsTo(logs.filePath("first"));
+    QVERIFY(first.start());
+    QVERIFY(startWindowRun(second, logs.filePath("second"), 1000, 650));
+    QVERIFY(read(logs.filePath("second")).contains("Hotkey not available: F7: "));
+
+    QVERIFY(first.terminate());
+    QTRY_VERIFY_WITH_TIMEOUT(read(logs.filePath("second")).contains("Hotkey available now: F7"),
+                             20000);
+    const QString said = read(logs.filePath("second"));
+    QVERIFY2(said.contains("Hotkey available now: F8") &&
+                 said.contains("clicker --stop、--toggle 和 --capture 现在作用于这一个"),
+             qPrintable(said));
+
+    QString errors;
+    QCOMPARE(runClicker({"--stop"}, server->environment(), &errors), 0);
+    QCOMPARE(errors, QString());
+    QVERIFY(noLeftPressAfterMarker());
+    QCOMPARE(second.savedPoints(), 1);
+    QVERIFY(program->xdotool({"mousemove", "--sync", "700", "500"}));
+    QVERIFY(program->xdotool({"key", "F7"}));
+    QTRY_COMPARE_WITH_TIMEOUT(second.savedPoints(), 2, 20000);
+    QVERIFY(second.terminate());
+    QVERIFY(second.exitFile().endsWith("\n700,500,0,fast\n"));
+}
+
+// A play with no window holds the Stop key, which ends it; once it has ended, a window takes the
+// key as if no play had been.
+void TestStopCommand::playAloneTakesTheStopKeyAndGivesItBack()
+{
+    QTemporaryDir workDir;
+    QProcess play;
+    QVERIFY(startPlay(play, workDir, 1100, 700));
+    QVERIFY(program->xdotool({"key", "F8"}));
+    QVERIFY(leftPressesEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(play.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(play.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(play.readAllStandardError()).contains("clicker: F8 stops the play"));
+
+    ProgramDriver window(*server);
+    window.sendErrorsTo(workDir.filePath("window"));
+    QVERIFY(window.start());
+    QVERIFY(window.terminate());
+    const QString windowSaid = read(workDir.filePath("window"));
+    QVERIFY2(!windowSaid.contains("Hotkey not available") &&
+                 !windowSaid.contains("另一个连点器正在运行"),
+             qPrintable(windowSaid));
+}
+
+// The window that comes beside a play takes the Stop key from it, and stops the play with it.
+void TestStopCommand::windowBesideAPlayTakesTheStopKeyAndStopsThePlay()
+{
+    QTemporaryDir workDir;
+    QProcess play;
+    QVERIFY(startPlay(play, workDir, 1100, 700));
+    ProgramDriver window(*server);
+    window.sendErrorsTo(workDir.filePath("window"));
+    QVERIFY(window.start());
+    QString playSaid;
+    QTRY_VERIFY_WITH_TIMEOUT((playSaid += QString::fromLocal8Bit(play.readAllStandardError()))
+                                 .contains("F8 goes to the clicker window"),
+                             20000);
+    // The window has it, whether it came before the play let go or after.
+    const QString windowSaid = read(workDir.filePath("window"));
+    QVERIFY2(!windowSaid.contains("Hotkey not available: F8") ||
+                 windowSaid.contains("Hotkey available now: F8"),
+             qPrintable(windowSaid));
+    QVERIFY(program->xdotool({"key", "F8"}));
+    QVERIFY(leftPressesEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(play.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(play.exitCode(), 0);
+    QVERIFY(window.terminate());
 }
 
 QTEST_GUILESS_MAIN(TestStopCommand)

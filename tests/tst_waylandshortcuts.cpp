@@ -39,7 +39,8 @@ void TestWaylandShortcuts::programAsksTheDesktopForStopAndCapture()
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    QVERIFY2(errors.contains("Hotkey not available: F6: not bound on Wayland"), qPrintable(errors));
+    // In the window's language, Chinese here.
+    QVERIFY2(errors.contains("Hotkey not available: F6: 在 Wayland 上未绑定"), qPrintable(errors));
     QVERIFY2(!errors.contains("F7:") && !errors.contains("F8:"), qPrintable(errors));
 }
 

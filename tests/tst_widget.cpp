@@ -3,6 +3,7 @@
 #include "platform/fake/recordingmouse.h"
 #include "pointfile/pointfile.h"
 #include "testpoints.h"
+#include "window/keys/refusaltext.h"
 #include "window/runs/remainingtext.h"
 #include "window/widget.h"
 
@@ -505,11 +506,14 @@ void TestWidget::tooltipsPromiseOnlyTheHotkeysThatWork_data()
     QTest::addColumn<bool>("f7Works");
     QTest::addColumn<bool>("f8Works");
     QTest::newRow("both") << Unavailable() << true << true;
-    QTest::newRow("F8 taken") << Unavailable{{Hotkey::StopRuns, "taken by another program"}} << true
-                              << false;
+    QTest::newRow("F8 taken") << Unavailable{{Hotkey::StopRuns,
+                                              HotkeyRefusal::TakenByAnotherProgram}}
+                              << true << false;
     QTest::newRow("no thread for either")
-        << Unavailable{{Hotkey::CapturePointer, "cannot start a thread: Not enough memory, code 8"},
-                       {Hotkey::StopRuns, "cannot start a thread: Not enough memory, code 8"}}
+        << Unavailable{{Hotkey::CapturePointer, HotkeyRefusal::SystemRefused,
+                        "cannot start a thread: Not enough memory, code 8"},
+                       {Hotkey::StopRuns, HotkeyRefusal::SystemRefused,
+                        "cannot start a thread: Not enough memory, code 8"}}
         << false << false;
 }
 
@@ -528,7 +532,9 @@ void TestWidget::tooltipsPromiseOnlyTheHotkeysThatWork()
     QCOMPARE(stopTip.contains("F8，在任何窗口中可用"), f8Works);
     for (const UnavailableHotkey &reason : unavailable) {
         for (const QString &tip : {addTip, startTip, stopTip})
-            QVERIFY2(tip.contains(QString::fromStdString(describe(reason))), qPrintable(tip));
+            QVERIFY2(
+                tip.contains(QLatin1String(hotkeyName(reason.key)) + ": " + refusalText(reason)),
+                qPrintable(tip));
     }
 }
 
@@ -537,11 +543,11 @@ void TestWidget::tooltipsNameTheKeysTheDesktopBinds()
 {
     Rig rig;
     rig.window->showHotkeys(
-        hotkeyAvailability({{Hotkey::CapturePointer, "waiting for the desktop's answer"},
-                            {Hotkey::StopRuns, "waiting for the desktop's answer"}}));
+        hotkeyAvailability({{Hotkey::CapturePointer, HotkeyRefusal::WaitingForDesktop},
+                            {Hotkey::StopRuns, HotkeyRefusal::WaitingForDesktop}}));
     QVERIFY(!rig.button("pushButton_7")->toolTip().contains("在任何窗口中可用"));
-    rig.window->showHotkeys(
-        hotkeyAvailability({{Hotkey::Record, "not bound"}}, {{Hotkey::StopRuns, "Ctrl+Alt+S"}}));
+    rig.window->showHotkeys(hotkeyAvailability({{Hotkey::Record, HotkeyRefusal::NotBoundByDesktop}},
+                                               {{Hotkey::StopRuns, "Ctrl+Alt+S"}}));
     const QString addTip = rig.button("pushButton_4")->toolTip();
     const QString startTip = rig.button("pushButton_6")->toolTip();
     const QString stopTip = rig.button("pushButton_7")->toolTip();
@@ -667,11 +673,12 @@ void TestWidget::newControlsFollowTheReadOutInTheFocusChain()
         if ((focus->focusPolicy() & Qt::TabFocus) && !focus->objectName().startsWith("qt_"))
             after.append(focus->objectName());
     }
-    QCOMPARE(after, (QStringList{"toolButton_pick", "toolButton_pickMany", "toolButton_options",
-                                 "comboBox_end", "spinBox_rounds", "spinBox_duration",
-                                 "comboBox_button", "checkBox_double", "spinBox_hold",
-                                 "spinBox_jitterMs", "spinBox_jitterPx", "lineEdit_seed",
-                                 "comboBox_place", "pushButton_record", "pushButton_keys"}));
+    QCOMPARE(after,
+             (QStringList{"toolButton_pick", "toolButton_pickMany", "toolButton_options",
+                          "comboBox_end", "spinBox_rounds", "spinBox_duration", "comboBox_button",
+                          "checkBox_double", "spinBox_hold", "spinBox_jitterMs", "spinBox_jitterPx",
+                          "lineEdit_seed", "comboBox_place", "checkBox_stopOnMove",
+                          "pushButton_record", "pushButton_keys"}));
     // Folded away at first; the button unfolds them.
     auto *options = rig.child<QWidget>("widget_options");
     QVERIFY(!options->isVisible());

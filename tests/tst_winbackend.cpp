@@ -73,6 +73,7 @@ private slots:
     void hotkeysReachTheListenerWhileAnotherProgramHasTheFocus_data();
     void hotkeysReachTheListenerWhileAnotherProgramHasTheFocus();
     void hotkeysHeldByAnotherProgramAreReported();
+    void sideButtonsComeThroughTheMouseHook();
     void manifestDeclaresPerMonitorDpiAwareness();
 
 private:
@@ -210,6 +211,10 @@ void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus_data(
                                                  "shift+F8",      "1",  "ctrl+1"}
                                   << QStringList{"pressed F9", "pressed F7", "pressed F8",
                                                  "pressed F6"};
+    // "!" is Shift+1, "+" Shift+= and the keypad's + its own key: 1 and = alone set off nothing.
+    QTest::newRow("typed with Shift, and the keypad")
+        << "typed" << QStringList{"shift+1", "1", "KP_Add", "equal", "shift+equal"}
+        << QStringList{"pressed F9", "pressed F7", "pressed F8"};
 }
 
 // Wine hands a key to its hotkeys while one of its own windows has the keyboard focus, as
@@ -238,6 +243,28 @@ void TestWinBackend::hotkeysReachTheListenerWhileAnotherProgramHasTheFocus()
         rest << "key" << key;
     QVERIFY(xdotool(server.environment(), rest));
     QTRY_COMPARE_WITH_TIMEOUT(listener.lines().filter("pressed"), presses, 10000);
+}
+
+// Wine reports X's buttons 8 and 9, over one of its windows, as the side buttons to the
+// process's one low-level mouse hook.
+void TestWinBackend::sideButtonsComeThroughTheMouseHook()
+{
+    XvfbServer server({800, 600});
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    WinProgram listener, other;
+    listener.start(prefix.environment(server.environment()), {WINBACKEND_PATH, "sidebuttons"});
+    QVERIFY2(listener.waitForLine("listening"), qPrintable(listener.report()));
+    other.start(prefix.environment(server.environment()),
+                {WINBACKEND_PATH, "window", "another program"});
+    QVERIFY2(other.waitForLine("shown"), qPrintable(other.report()));
+    QVERIFY(xdotool(server.environment(), {"search", "--sync", "--name", "another program",
+                                           "windowfocus", "--sync", "%1"}));
+    QVERIFY(xdotool(server.environment(), {"mousemove", "300", "250", "click", "8"}));
+    QTRY_VERIFY_WITH_TIMEOUT(listener.lines().contains("pressed F8"), 10000);
+    QVERIFY(xdotool(server.environment(), {"click", "9", "click", "8"}));
+    QTRY_COMPARE_WITH_TIMEOUT(listener.lines().filter("pressed"),
+                              (QStringList{"pressed F8", "pressed F6", "pressed F8"}), 10000);
 }
 
 void TestWinBackend::hotkeysHeldByAnotherProgramAreReported()

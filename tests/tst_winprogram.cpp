@@ -37,6 +37,8 @@ private slots:
     void playClicksItsRoundsInOrderOnTheirPixels();
     void stopEndsTheRunningPlayThroughItsPipe();
     void stopInAnotherPrefixLeavesThePlayAlone();
+    void aHandOnTheMouseEndsAPlayThatAsks();
+    void f8EndsAPlayWithNoWindow();
     void typedPointsAreClickedInOrderUntilF8();
     void f7PutsThePointerPositionIntoTheList();
     void dialogsExportAndImportInTheCodePage_data();
@@ -567,6 +569,31 @@ void TestWinProgram::stopEndsTheRunningPlayThroughItsPipe()
     QCOMPARE(recorder.waitForLines("press ", clicks), presses(expected));
 }
 
+// X pointer motion reaches Wine as a device's, which the low-level mouse hook does not mark as
+// injected; the play's own moves, through SendInput, are marked and do not stop it.
+void TestWinProgram::aHandOnTheMouseEndsAPlayThatAsks()
+{
+    WinProgram recorder;
+    startRecorder(recorder);
+    writePoints("100,100,300,\r\n300,200,300,\r\n");
+    WinProgram play;
+    startClicker(play, {"--play", "--stop-on-move", "points.txt"});
+    QCOMPARE(recorder.waitForLines("press ", 3).size(), 3);
+    QVERIFY(xdotool({"mousemove", "700", "500"}));
+    QVERIFY(play.process.waitForFinished(60000));
+    const QString report = play.report(); // once: it takes what the play wrote to stderr
+    QCOMPARE(play.process.exitCode(), 0);
+    QVERIFY2(report.contains("moved by hand"), qPrintable(report));
+    const QRegularExpressionMatch counts =
+        QRegularExpression("^(\\d+) clicks?, ").match(play.lines().value(0));
+    QVERIFY2(counts.hasMatch(), qPrintable(play.report()));
+    const int clicks = counts.captured(1).toInt();
+    QVERIFY(clicks >= 3);
+    QCOMPARE(recorder.waitForLines("press ", clicks).size(), clicks);
+    QTest::qWait(1000); // the play has ended: nothing may follow
+    QCOMPARE(recorder.lines().filter(QRegularExpression("^press ")).size(), clicks);
+}
+
 // Another Wine prefix, a Windows with its own user and pipes on the same display: its --stop finds
 // no clicker running, and the play here goes on until this prefix's --stop ends it.
 void TestWinProgram::stopInAnotherPrefixLeavesThePlayAlone()
@@ -603,6 +630,24 @@ void TestWinProgram::stopInAnotherPrefixLeavesThePlayAlone()
 // Windows program's window sees them. F8, pressed while that window has the keyboard, stops the
 // run: once the window has handled it (an F7 after it has added its point), no press of the run
 // comes, before or after a user's own click.
+// With no window open, the play takes F8 through RegisterHotKey itself: the key ends it as
+// --stop does, with its line.
+void TestWinProgram::f8EndsAPlayWithNoWindow()
+{
+    WinProgram recorder;
+    startRecorder(recorder);
+    writePoints("200,300,20,\r\n");
+    WinProgram play;
+    startClicker(play, {"--play", "points.txt"});
+    QVERIFY(recorder.waitForLines("press ", 2).size() >= 2);
+    QVERIFY(xdotool({"key", "F8"}));
+    QVERIFY2(play.process.waitForFinished(60000), qPrintable(play.report()));
+    QCOMPARE(play.process.exitCode(), 0);
+    const QStringList summary = play.lines();
+    QCOMPARE(summary.size(), 1);
+    QVERIFY2(summary.first().contains(" clicks, "), qPrintable(summary.first()));
+}
+
 void TestWinProgram::typedPointsAreClickedInOrderUntilF8()
 {
     WinProgram recorder;

@@ -177,7 +177,8 @@ void TestX11Hotkeys::aKeyHeldByAnotherProgramIsReportedAsTaken()
     std::vector<UnavailableHotkey> unavailable;
     const std::unique_ptr<HotkeyListener> hotkeys =
         listenForHotkeys(defaultHotkeyBindings(), presses.counter(), unavailable);
-    const std::vector<UnavailableHotkey> taken = {{Hotkey::StopRuns, "taken by another program"}};
+    const std::vector<UnavailableHotkey> taken = {
+        {Hotkey::StopRuns, HotkeyRefusal::TakenByAnotherProgram}};
     QVERIFY(unavailable == taken);
     QVERIFY(hotkeys); // F7 still works
     other.press(XK_F7);
@@ -290,7 +291,8 @@ void TestX11Hotkeys::triggersHeldByAnotherProgramAreRefused()
                                   {Hotkey::StopRuns, defaultHotkeyBindings()[Hotkey::StopRuns]}};
     const std::unique_ptr<HotkeyListener> hotkeys =
         listenForHotkeys(bindings, pressed.recorder(), unavailable);
-    const std::vector<UnavailableHotkey> taken = {{Hotkey::StartStop, "taken by another program"}};
+    const std::vector<UnavailableHotkey> taken = {
+        {Hotkey::StartStop, HotkeyRefusal::TakenByAnotherProgram}};
     QVERIFY(unavailable == taken);
     // Nothing of the refused trigger stays grabbed by the listener, which lives on: once the
     // other program lets go, another listener takes it.

@@ -241,12 +241,40 @@ Try &apos;clicker --help&apos;.</translation>
         <translation>clicker: no runtime directory (XDG_RUNTIME_DIR): clicker --stop and --capture cannot reach this one</translation>
     </message>
     <message>
-        <source>clicker：另一个连点器正在运行：clicker --stop 和 --capture 作用于那一个，不是这一个</source>
-        <translation>clicker: another clicker is running: clicker --stop and --capture reach that one, not this one</translation>
+        <source>clicker：另一个连点器正在运行：clicker --stop 经由它作用于这一个，--toggle 和 --capture 作用于持有热键的窗口</source>
+        <translation>clicker: another clicker is running: clicker --stop reaches this one through it, --toggle and --capture the window with the keys</translation>
     </message>
     <message>
         <source>clicker：clicker --stop 和 --capture 无法作用于这一个：%1</source>
         <translation>clicker: clicker --stop and --capture cannot reach this one: %1</translation>
+    </message>
+    <message>
+        <source>亲手移动鼠标几个像素以上时结束重放。</source>
+        <translation>End the play when you move the mouse yourself, a few pixels or more.</translation>
+    </message>
+    <message>
+        <source>clicker：无法在亲手移动鼠标时停止：%1</source>
+        <translation>clicker: cannot stop on move: %1</translation>
+    </message>
+    <message>
+        <source>clicker：已停止：鼠标被亲手移动了</source>
+        <translation>clicker: stopped: the mouse was moved by hand</translation>
+    </message>
+    <message>
+        <source>clicker：clicker --stop 和 --capture 无法作用于这一个：应答它们的连点器时有时无</source>
+        <translation>clicker: clicker --stop and --capture cannot reach this one: the clicker that answers them comes and goes</translation>
+    </message>
+    <message>
+        <source>clicker：应答的连点器已结束：clicker --stop、--toggle 和 --capture 现在作用于这一个</source>
+        <translation>clicker: the clicker that answered has ended: clicker --stop, --toggle and --capture reach this one now</translation>
+    </message>
+    <message>
+        <source>clicker：%1 停止这次播放</source>
+        <translation>clicker: %1 stops the play</translation>
+    </message>
+    <message>
+        <source>clicker：%1 交给连点器窗口，它连同自己的运行一起停止这次播放</source>
+        <translation>clicker: %1 goes to the clicker window, which stops the play with its own runs</translation>
     </message>
 </context>
 <context>
@@ -282,6 +310,10 @@ Do you want to replace it?</translation>
     <message>
         <source>已用于“%1”</source>
         <translation>already bound to “%1”</translation>
+    </message>
+    <message>
+        <source>此桌面在它的设置中绑定键</source>
+        <translation>This desktop binds the keys, in its own settings</translation>
     </message>
 </context>
 <context>
@@ -335,6 +367,81 @@ Hotkeys not available: </translation>
     <message>
         <source>；%1 开始或停止</source>
         <translation>; %1 starts or stops</translation>
+    </message>
+</context>
+<context>
+    <name>HotkeyRefusal</name>
+    <message>
+        <source>；可在桌面的键盘设置中添加运行 `clicker --stop` 的快捷键代替</source>
+        <translation>; add a shortcut in the desktop&apos;s keyboard settings that runs `clicker --stop` instead</translation>
+    </message>
+    <message>
+        <source>；可在桌面的键盘设置中添加运行 `clicker --capture` 的快捷键代替</source>
+        <translation>; add a shortcut in the desktop&apos;s keyboard settings that runs `clicker --capture` instead</translation>
+    </message>
+    <message>
+        <source>已被另一个程序占用</source>
+        <translation>taken by another program</translation>
+    </message>
+    <message>
+        <source>已被本程序的另一个窗口占用</source>
+        <translation>taken by another clicker window</translation>
+    </message>
+    <message>
+        <source>热键不能用这个键</source>
+        <translation>not a key hotkeys can use</translation>
+    </message>
+    <message>
+        <source>此键盘上没有这个键</source>
+        <translation>not on this keyboard</translation>
+    </message>
+    <message>
+        <source>系统拒绝了：%1</source>
+        <translation>the system refused it: %1</translation>
+    </message>
+    <message>
+        <source>没有 X11 显示</source>
+        <translation>no X11 display</translation>
+    </message>
+    <message>
+        <source>正在等待桌面的答复</source>
+        <translation>waiting for the desktop&apos;s answer</translation>
+    </message>
+    <message>
+        <source>在 Wayland 上未绑定：桌面只绑定“停止”和“取当前位置”</source>
+        <translation>not bound on Wayland, where the desktop binds only Stop and Capture</translation>
+    </message>
+    <message>
+        <source>桌面未绑定</source>
+        <translation>not bound by the desktop</translation>
+    </message>
+    <message>
+        <source>桌面的设置中没有为它设置键</source>
+        <translation>no key set for it in the desktop&apos;s settings</translation>
+    </message>
+    <message>
+        <source>没有会话总线</source>
+        <translation>no session bus</translation>
+    </message>
+    <message>
+        <source>会话总线上没有桌面门户</source>
+        <translation>no desktop portal on the session bus</translation>
+    </message>
+    <message>
+        <source>此桌面不为程序绑定键（其门户没有全局快捷键）</source>
+        <translation>this desktop binds no keys for programs (its portal has no global shortcuts)</translation>
+    </message>
+    <message>
+        <source>桌面门户失败：%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>用户没有允许这个键</source>
+        <translation>the user did not allow the key</translation>
+    </message>
+    <message>
+        <source>桌面结束了快捷键会话</source>
+        <translation>the desktop ended the shortcuts session</translation>
     </message>
 </context>
 <context>
@@ -409,7 +516,7 @@ Hotkeys not available: </translation>
     </message>
     <message>
         <source>按键</source>
-        <translation>Button</translation>
+        <translation>Key</translation>
     </message>
     <message>
         <source>鼠标后退键</source>
@@ -771,6 +878,14 @@ Hotkeys not available: </translation>
         <source>鼠标所在处</source>
         <translation>The pointer</translation>
     </message>
+    <message>
+        <source>运行中亲手移动鼠标超过几个像素即停止所有运行；运行自己的移动不算</source>
+        <translation>Moving the mouse yourself by more than a few pixels while a run goes stops every run; the runs&apos; own moves do not count</translation>
+    </message>
+    <message>
+        <source>移动鼠标即停止</source>
+        <translation>Stop when I move the mouse</translation>
+    </message>
 </context>
 <context>
     <name>SystemMouse</name>
@@ -1112,6 +1227,18 @@ Hotkeys not available: </translation>
             <numerusform>Exported %n point to %1</numerusform>
             <numerusform>Exported %n points to %1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>在 Wayland 上，桌面不让程序看到鼠标在其他窗口上的移动，无法得知是否亲手移动了鼠标</source>
+        <translation>On Wayland the desktop shows no program the pointer moving over other windows, so a move of your hand cannot be told</translation>
+    </message>
+    <message>
+        <source>X 服务器没有 XInput 2.2 扩展，无法分辨亲手的移动与程序的移动</source>
+        <translation>The X server has no XInput 2.2 extension, so your moves cannot be told from the program&apos;s</translation>
+    </message>
+    <message>
+        <source>无法启动：无法得知是否亲手移动了鼠标（%1）</source>
+        <translation>Cannot start: a move of your hand on the mouse cannot be told (%1)</translation>
     </message>
 </context>
 </TS>

@@ -21,6 +21,7 @@
 #include "window/list/unreadnumberfield.h"
 #include "window/pick/positionreadout.h"
 #include "window/runs/activity.h"
+#include "window/runs/handstop.h"
 #include "window/runs/ownwindows.h"
 #include "window/runs/permissionnotice.h"
 #include "window/runs/remainingtext.h"
@@ -71,6 +72,7 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     : QWidget(parent), ownSession(std::move(ownSession)), session(session),
       ui(std::make_unique<Ui::Widget>()),
       refusals(std::make_unique<ActivityRefusals>(session.control())),
+      handStop(std::make_unique<HandStop>([this] { stopRunsByHand(); })),
       positionOnlyOverWindow(toolkitOnWayland())
 {
     ui->setupUi(this);
@@ -137,6 +139,8 @@ Widget::Widget(ClickSession &session, std::unique_ptr<ClickSession> &&ownSession
     connect(tray, &TrayIcon::recordChosen, this, &Widget::on_pushButton_record_clicked);
     // A run that has ended has nothing left: not even until the countdown looks again.
     connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::showRemaining);
+    connect(runDisplay, &RunDisplay::statusChanged, this, &Widget::endHandWatchWithRuns);
+    connect(&session.control(), &RunControl::runsStopped, this, [this] { handStop->disarm(); });
 }
 
 Widget::~Widget()
@@ -146,6 +150,7 @@ Widget::~Widget()
     // teardown hides the table, which would commit an editor again.
     commitOpenEdit();
     ui->tableWidget_Note->disconnect(this);
+    handStop->disarm(); // nothing more comes from its thread
     session.control().disconnect(this);
     session.control().stopAll();
     delete ownWindows; // while the session is there to be told
@@ -222,6 +227,34 @@ void Widget::setWindowStack(std::unique_ptr<WindowStack> stack)
     ownWindows->tellWhatCoversThem(std::move(stack));
 }
 
+void Widget::setHandMotionWatch(HandMotionWatching watching, HandMotionSupport support)
+{
+    handStop->setWatching(std::move(watching));
+    if (support == HandMotionSupport::HiddenByWayland)
+        ui->widget_options->disableStopOnMove(tr(
+            "在 Wayland 上，桌面不让程序看到鼠标在其他窗口上的移动，无法得知是否亲手移动了鼠标"));
+    else if (support == HandMotionSupport::NoInputExtension)
+        ui->widget_options->disableStopOnMove(
+            tr("X 服务器没有 XInput 2.2 扩展，无法分辨亲手的移动与程序的移动"));
+}
+
+// The runner stops here and now, whatever the window is busy with, so no click comes after; the
+// window then does what Stop does, in its own thread.
+void Widget::stopRunsByHand()
+{
+    session.runner().stop();
+    QMetaObject::invokeMethod(
+        this, [this] { hotkeyPressed(Hotkey::StopRuns); }, Qt::QueuedConnection);
+}
+
+// Runs may also end by their options.
+void Widget::endHandWatchWithRuns()
+{
+    const Activity now = session.control().current();
+    if (now != Activity::Running && now != Activity::AskingPermission)
+        handStop->disarm();
+}
+
 void Widget::hotkeyPressed(Hotkey key)
 {
     if (key == Hotkey::StartStop) {
@@ -262,28 +295,52 @@ void Widget::showHotkeys(const QList<HotkeyAvailability> &hotkeys)
                       hotkeys, positionOnlyOverWindow);
 }
 
-QList<HotkeyAvailability> Widget::bindHotkeys(HotkeyListening listening)
+QList<HotkeyAvailability> Widget::bindHotkeys(HotkeyListening listening,
+                                              std::function<bool()> anotherWindowRuns)
 {
     delete hotkeyBinder;
-    hotkeyBinder = new HotkeyBinder(std::move(listening), this);
+    hotkeyBinder = new HotkeyBinder(std::move(listening), std::move(anotherWindowRuns), this);
     connect(hotkeyBinder, &HotkeyBinder::pressed, this, &Widget::hotkeyPressed);
     connect(hotkeyBinder, &HotkeyBinder::changed, this, &Widget::showBoundHotkeys);
     showBoundHotkeys();
     return hotkeysShown;
 }
 
+void Widget::bindDesktopShortcuts(DesktopShortcutListening listening,
+                                  std::function<void(const QList<HotkeyAvailability> &)> answered)
+{
+    delete hotkeyBinder;
+    hotkeyBinder = new HotkeyBinder(std::move(listening), this);
+    connect(hotkeyBinder, &HotkeyBinder::pressed, this, &Widget::hotkeyPressed);
+    connect(hotkeyBinder, &HotkeyBinder::changed, this, &Widget::showBoundHotkeys);
+    connect(hotkeyBinder, &HotkeyBinder::desktopHasAnswered, this,
+            [this, answered = std::move(answered)] { answered(hotkeysShown); });
+    showBoundHotkeys();
+}
+
+QList<HotkeyAvailability> Widget::retakeHotkeys()
+{
+    if (hotkeyBinder)
+        hotkeyBinder->retakeUnavailable();
+    return hotkeysShown;
+}
+
+void Widget::releaseHotkeys()
+{
+    delete hotkeyBinder;
+    hotkeyBinder = nullptr;
+}
+
 void Widget::showBoundHotkeys()
 {
-    std::map<Hotkey, std::string> names;
-    for (const auto &[key, trigger] : hotkeyBinder->bindings())
-        names[key] = trigger.kind == HotkeyTrigger::Kind::None ? std::string() : trigger.name;
-    showHotkeys(hotkeyAvailability(hotkeyBinder->unavailable(), names));
+    showHotkeys(hotkeyAvailability(hotkeyBinder->unavailable(), hotkeyBinder->keyNames()));
 }
 
 void Widget::on_pushButton_keys_clicked()
 {
-    auto *dialog =
-        hotkeyBinder ? new KeysDialog(*hotkeyBinder, this) : new KeysDialog(hotkeysShown, this);
+    auto *dialog = hotkeyBinder && !hotkeyBinder->desktopBinds()
+                       ? new KeysDialog(*hotkeyBinder, this)
+                       : new KeysDialog(hotkeysShown, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
@@ -350,11 +407,21 @@ void Widget::on_pushButton_6_clicked()
         tell(refusal);
         return;
     }
-    if (const RunControl::Refusal refusal = session.control().start(runOptions());
+    const RunOptions options = runOptions();
+    // Watching before the first click, so that a hand moving as the run begins counts.
+    const bool watchedAlready = handStop->armed();
+    if (std::string why; options.stopOnMove && !handStop->arm(why)) {
+        tell(tr("无法启动：无法得知是否亲手移动了鼠标（%1）").arg(QString::fromStdString(why)));
+        return;
+    }
+    if (const RunControl::Refusal refusal = session.control().start(options);
         refusal != RunControl::Refusal::None) {
+        if (!watchedAlready)
+            handStop->disarm();
         tell(refusals->startRefusal(refusal));
         return;
     }
+    tell(QString()); // what refused an earlier Start holds no more
     runDisplay->refresh();
     showTrayState();
 }

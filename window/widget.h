@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/clickrecorder.h"
+#include "platform/handmotion.h"
 #include "platform/hotkeys.h"
 #include "points/pointlist.h"
 #include "run/runoptions.h"
@@ -17,6 +18,7 @@
 
 class ActivityRefusals;
 class ClickSession;
+class HandStop;
 class ListAutosave;
 class ListEditor;
 class Mouse;
@@ -65,6 +67,10 @@ public:
     void setWindowStack(std::unique_ptr<WindowStack> stack);
     bool isRecording() const;
 
+    // How a run that stops when the user moves the mouse watches the hand, and whether this
+    // system can tell the hand's moves from the runs'; where it cannot, the option is greyed.
+    void setHandMotionWatch(HandMotionWatching watching, HandMotionSupport support);
+
     // A global hotkey: F9 does what Start does while no run goes, and what Stop does while one
     // does; F8 does what the Stop button does; F7 puts the pointer's position into
     // the x and y fields and then does what the Add button does (where the toolkit cannot tell
@@ -80,7 +86,17 @@ public:
     void showHotkeys(const QList<HotkeyAvailability> &hotkeys);
     // Listens for the hotkeys as the user has bound them, through `listening`, and lets the keys
     // dialog bind them anew. Gives what it shows of them.
-    QList<HotkeyAvailability> bindHotkeys(HotkeyListening listening);
+    QList<HotkeyAvailability> bindHotkeys(HotkeyListening listening,
+                                          std::function<bool()> anotherWindowRuns = {});
+    // Has the desktop bind the keys through `listening`; `answered` gets what works each time the
+    // desktop has said.
+    void bindDesktopShortcuts(DesktopShortcutListening listening,
+                              std::function<void(const QList<HotkeyAvailability> &)> answered);
+    // Listens again for the hotkeys the system would not give, as bindHotkeys does; gives what it
+    // shows of them.
+    QList<HotkeyAvailability> retakeHotkeys();
+    // Lets the system's hotkeys go, for another instance of the program to take.
+    void releaseHotkeys();
 
     // See PositionReadOut.
     void followPointerMotion();
@@ -126,6 +142,8 @@ private:
     void pick(PickOverlay::Picks picks);
     void showBoundHotkeys();
     void showTrayState();
+    void stopRunsByHand(); // from the hand watch's thread
+    void endHandWatchWithRuns();
 
     std::unique_ptr<ClickSession> ownSession; // when not given one
     ClickSession &session;
@@ -133,6 +151,7 @@ private:
     QRect screenRect;
     QString fileFolder = QStringLiteral(".");   // where the next Export or Import dialog opens
     std::unique_ptr<ActivityRefusals> refusals; // why Start, Record or Pick may not begin
+    std::unique_ptr<HandStop> handStop;
     // Qt on Wayland knows the pointer's position only while it is over the program's own window.
     const bool positionOnlyOverWindow;
     // Children of the window: they go after every member.

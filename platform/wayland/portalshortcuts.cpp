@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "portalshortcuts.h"
 
+#include "shortcuttrigger.h"
+
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
@@ -17,18 +19,11 @@ struct Binding
 {
     Hotkey key;
     const char *id;
-    const char *preferredTrigger; // a key as the desktop portal writes it, such as "F8"
 };
 
 // Record is not bound: it is a tool for the window's own desktop work, and a key that starts
 // recording from anywhere would be one more key taken from the user.
-const Binding bindings[] = {{Hotkey::CapturePointer, "capture", "F7"},
-                            {Hotkey::StopRuns, "stop", "F8"}};
-
-UnavailableHotkey reason(Hotkey key, const std::string &why)
-{
-    return {key, why};
-}
+const Binding bindings[] = {{Hotkey::CapturePointer, "capture"}, {Hotkey::StopRuns, "stop"}};
 
 } // namespace
 
@@ -50,14 +45,16 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &s
     return argument;
 }
 
-PortalShortcuts::PortalShortcuts(QDBusConnection bus, std::function<void(Hotkey)> pressed,
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, const HotkeyBindings &preferred,
+                                 std::function<void(Hotkey)> pressed,
                                  std::function<void(const DesktopShortcuts &)> told)
-    : requests(std::move(bus)), pressed(std::move(pressed)), told(std::move(told))
+    : requests(std::move(bus)), preferred(preferred), pressed(std::move(pressed)),
+      told(std::move(told))
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     for (const Binding &binding : bindings)
-        state.unavailable.push_back(reason(binding.key, "waiting for the desktop's answer"));
+        state.unavailable.push_back({binding.key, HotkeyRefusal::WaitingForDesktop});
     this->told(state);
 
     // The version tells whether the portal has the interface at all, before a session is asked
@@ -81,9 +78,8 @@ void PortalShortcuts::versionKnown(QDBusPendingCallWatcher *watcher)
     const QDBusPendingReply<QDBusVariant> reply = *watcher;
     if (reply.isError()) {
         const QDBusError::ErrorType type = reply.error().type();
-        fail(type == QDBusError::ServiceUnknown
-                 ? "no desktop portal on the session bus"
-                 : "this desktop binds no keys for programs (its portal has no global shortcuts)");
+        fail(type == QDBusError::ServiceUnknown ? HotkeyRefusal::NoDesktopPortal
+                                                : HotkeyRefusal::NoDesktopShortcuts);
         return;
     }
     // KDE Plasma 5.27 binds only the shortcuts CreateSession names, and its BindShortcuts answers
@@ -95,16 +91,19 @@ void PortalShortcuts::versionKnown(QDBusPendingCallWatcher *watcher)
                  [this](const PortalRequests::Answer &answer) { sessionCreated(answer); });
 }
 
-QList<PortalShortcut> PortalShortcuts::wanted()
+QList<PortalShortcut> PortalShortcuts::wanted() const
 {
     QList<PortalShortcut> shortcuts;
     for (const Binding &binding : bindings) {
         const QString description =
             binding.key == Hotkey::StopRuns ? tr("停止所有点击") : tr("选取一个位置作为点击点");
-        shortcuts.append(
-            {QLatin1String(binding.id),
-             {{QStringLiteral("description"), description},
-              {QStringLiteral("preferred_trigger"), QLatin1String(binding.preferredTrigger)}}});
+        QVariantMap properties{{QStringLiteral("description"), description}};
+        const auto bound = preferred.find(binding.key);
+        const std::string trigger = desktopShortcutTrigger(
+            bound != preferred.end() ? bound->second : defaultHotkeyBindings()[binding.key]);
+        if (!trigger.empty())
+            properties.insert(QStringLiteral("preferred_trigger"), QString::fromStdString(trigger));
+        shortcuts.append({QLatin1String(binding.id), properties});
     }
     return shortcuts;
 }
@@ -112,7 +111,8 @@ QList<PortalShortcut> PortalShortcuts::wanted()
 void PortalShortcuts::sessionCreated(const PortalRequests::Answer &answer)
 {
     if (!answer.error.isEmpty()) {
-        fail("the desktop portal did not open a shortcuts session: " + answer.error.toStdString());
+        fail(HotkeyRefusal::DesktopFailed,
+             "the desktop portal did not open a shortcuts session: " + answer.error.toStdString());
         return;
     }
     const QVariant handle = answer.results.value(QStringLiteral("session_handle"));
@@ -121,7 +121,7 @@ void PortalShortcuts::sessionCreated(const PortalRequests::Answer &answer)
                   : handle.toString(); // as some portal versions give it
     if (answer.response != 0 || session.isEmpty()) {
         session.clear();
-        fail("the desktop portal did not open a shortcuts session");
+        fail(HotkeyRefusal::DesktopFailed, "the desktop portal did not open a shortcuts session");
         return;
     }
     // Listening before binding, so that nothing sent right after the binding is missed.
@@ -141,15 +141,16 @@ void PortalShortcuts::sessionCreated(const PortalRequests::Answer &answer)
 void PortalShortcuts::bound(const PortalRequests::Answer &answer)
 {
     if (!answer.error.isEmpty()) {
-        fail("the desktop portal did not bind the key: " + answer.error.toStdString());
+        fail(HotkeyRefusal::DesktopFailed,
+             "the desktop portal did not bind the key: " + answer.error.toStdString());
         return;
     }
     if (answer.response == 1) {
-        fail("the user did not allow the key");
+        fail(HotkeyRefusal::UserDenied);
         return;
     }
     if (answer.response != 0) {
-        fail("the desktop did not bind the key");
+        fail(HotkeyRefusal::DesktopFailed, "the desktop did not bind the key");
         return;
     }
     const QVariant shortcuts = answer.results.value(QStringLiteral("shortcuts"));
@@ -170,15 +171,14 @@ void PortalShortcuts::takeTriggers(const QList<PortalShortcut> &given)
                 return candidate.id == QLatin1String(binding.id);
             });
         if (shortcut == given.end()) {
-            state.unavailable.push_back(reason(binding.key, "not bound by the desktop"));
+            state.unavailable.push_back({binding.key, HotkeyRefusal::NotBoundByDesktop});
             continue;
         }
         const QVariant trigger = shortcut->properties.value(QStringLiteral("trigger_description"));
         if (!trigger.isValid())
             continue; // bound, the key not named
         if (trigger.toString().isEmpty())
-            state.unavailable.push_back(
-                reason(binding.key, "no key set for it in the desktop's settings"));
+            state.unavailable.push_back({binding.key, HotkeyRefusal::NoKeyInDesktopSettings});
         else
             state.triggers[binding.key] = trigger.toString().toStdString();
     }
@@ -207,18 +207,14 @@ void PortalShortcuts::shortcutsChanged(const QDBusMessage &message)
 void PortalShortcuts::sessionClosed()
 {
     session.clear();
-    fail("the desktop ended the shortcuts session");
+    fail(HotkeyRefusal::DesktopEndedSession);
 }
 
-void PortalShortcuts::fail(const std::string &why)
+void PortalShortcuts::fail(HotkeyRefusal why, const std::string &detail)
 {
     state = {};
-    // The way left: the desktop's own shortcut settings, running the program's commands.
     for (const Binding &binding : bindings)
-        state.unavailable.push_back(
-            reason(binding.key,
-                   why + "; add a shortcut in the desktop's keyboard settings that runs `clicker " +
-                       (binding.key == Hotkey::StopRuns ? "--stop" : "--capture") + "` instead"));
+        state.unavailable.push_back({binding.key, why, detail});
     tell();
 }
 
@@ -229,7 +225,7 @@ void PortalShortcuts::tell()
 }
 
 std::unique_ptr<HotkeyListener>
-listenForDesktopShortcuts(std::function<void(Hotkey)> pressed,
+listenForDesktopShortcuts(const HotkeyBindings &preferred, std::function<void(Hotkey)> pressed,
                           std::function<void(const DesktopShortcuts &)> told)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -237,9 +233,9 @@ listenForDesktopShortcuts(std::function<void(Hotkey)> pressed,
         DesktopShortcuts none;
         none.answered = true;
         for (const Binding &binding : bindings)
-            none.unavailable.push_back(reason(binding.key, "no session bus"));
+            none.unavailable.push_back({binding.key, HotkeyRefusal::NoSessionBus});
         told(none);
         return nullptr;
     }
-    return std::make_unique<PortalShortcuts>(bus, std::move(pressed), std::move(told));
+    return std::make_unique<PortalShortcuts>(bus, preferred, std::move(pressed), std::move(told));
 }

@@ -26,7 +26,8 @@ class PortalShortcuts final : public QObject, public HotkeyListener
     Q_OBJECT
 
 public:
-    PortalShortcuts(QDBusConnection bus, std::function<void(Hotkey)> pressed,
+    PortalShortcuts(QDBusConnection bus, const HotkeyBindings &preferred,
+                    std::function<void(Hotkey)> pressed,
                     std::function<void(const DesktopShortcuts &)> told);
     ~PortalShortcuts() override; // ends the session
 
@@ -43,14 +44,16 @@ private:
     void sessionCreated(const PortalRequests::Answer &answer);
     void bound(const PortalRequests::Answer &answer);
     // Stop and Capture, with the keys the program prefers.
-    static QList<PortalShortcut> wanted();
+    QList<PortalShortcut> wanted() const;
     // Takes the keys the desktop names in `given`, and tells.
     void takeTriggers(const QList<PortalShortcut> &given);
-    // Every key unavailable for `why`.
-    void fail(const std::string &why);
+    // Every key unavailable for `why`; the way left is the desktop's own shortcut settings,
+    // running the program's commands.
+    void fail(HotkeyRefusal why, const std::string &detail = {});
     void tell(); // the desktop has answered
 
     PortalRequests requests;
+    HotkeyBindings preferred;
     std::function<void(Hotkey)> pressed;
     std::function<void(const DesktopShortcuts &)> told;
     QString session;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "mousehook.h"
 #include "platform/hotkeys.h"
 
 #include <windows.h>
 
-#include <atomic>
+#include <optional>
 
 namespace {
 
@@ -31,10 +32,11 @@ std::string systemMessage(DWORD code)
 
 // Why RegisterHotKey failed. Only ERROR_HOTKEY_ALREADY_REGISTERED means that another program
 // holds the key.
-std::string registrationFailure(DWORD code)
+UnavailableHotkey registrationFailure(Hotkey key, DWORD code)
 {
-    return code == ERROR_HOTKEY_ALREADY_REGISTERED ? "taken by another program"
-                                                   : systemMessage(code);
+    if (code == ERROR_HOTKEY_ALREADY_REGISTERED)
+        return {key, HotkeyRefusal::TakenByAnotherProgram};
+    return {key, HotkeyRefusal::SystemRefused, systemMessage(code)};
 }
 
 UINT windowsModifiers(unsigned modifiers)
@@ -51,31 +53,48 @@ UINT windowsModifiers(unsigned modifiers)
     return mask;
 }
 
-// The virtual key of a key trigger, or 0 with the reason in `why`.
-UINT virtualKeyOf(const HotkeyTrigger &trigger, std::string &why)
+// A key as RegisterHotKey takes it.
+struct VirtualKey
 {
-    const std::optional<SystemKey> key = systemKeyOf(trigger.key);
-    if (!key) {
-        why = "not a key hotkeys can use";
-        return 0;
-    }
-    if (key->windowsVirtualKey)
-        return key->windowsVirtualKey;
-    const SHORT scan = VkKeyScanW(wchar_t(key->x11Keysym));
-    if (scan == -1) {
-        why = "not on this keyboard";
-        return 0;
-    }
-    return LOBYTE(scan);
-}
+    UINT key = 0;
+    UINT modifiers = 0; // MOD_ bits
+};
 
-class WinHotkeys;
-// The listener whose thread holds the low-level mouse hook; there is one such thread at a time.
-std::atomic<WinHotkeys *> hookOwner{nullptr};
+// The virtual key of a key trigger with the modifiers it needs, as a person types it (Shift for
+// "!", Ctrl+Alt for AltGr); or nothing, with the reason in `why`.
+std::optional<VirtualKey> virtualKeyOf(const HotkeyTrigger &trigger, HotkeyRefusal &why)
+{
+    const std::optional<SystemKey> key = systemKeyOf(trigger);
+    if (!key) {
+        why = HotkeyRefusal::NotAHotkeyKey;
+        return std::nullopt;
+    }
+    const UINT held = windowsModifiers(trigger.modifiers);
+    if (key->windowsVirtualKey)
+        return VirtualKey{key->windowsVirtualKey, held};
+    if (key->x11Keysym > 0xff) { // no character, and no key of its own here
+        why = HotkeyRefusal::NotOnThisKeyboard;
+        return std::nullopt;
+    }
+    const SHORT scan = VkKeyScanW(wchar_t(key->x11Keysym));
+    // The high byte: 1 Shift, 2 Ctrl, 4 Alt; the others are states no hotkey can hold.
+    if (scan == -1 || (HIBYTE(scan) & ~7)) {
+        why = HotkeyRefusal::NotOnThisKeyboard;
+        return std::nullopt;
+    }
+    UINT needed = 0;
+    if (HIBYTE(scan) & 1)
+        needed |= MOD_SHIFT;
+    if (HIBYTE(scan) & 2)
+        needed |= MOD_CONTROL;
+    if (HIBYTE(scan) & 4)
+        needed |= MOD_ALT;
+    return VirtualKey{LOBYTE(scan), held | needed};
+}
 
 // RegisterHotKey binds the keys to the thread that registers them, so a thread of the
 // listener's own registers them and runs the message loop that receives WM_HOTKEY. The mouse's
-// side buttons come through a low-level mouse hook, which the same loop serves.
+// side buttons come through the process's low-level mouse hook, on the hook's thread.
 class WinHotkeys final : public HotkeyListener
 {
 public:
@@ -139,67 +158,56 @@ private:
         }
         for (const auto &binding : bindings)
             UnregisterHotKey(nullptr, int(binding.first));
-        if (hook) {
-            UnhookWindowsHookEx(hook);
-            hookOwner = nullptr;
-        }
+        sideButtons.reset();
         return 0;
     }
 
     void registerKey(Hotkey key, const HotkeyTrigger &trigger)
     {
-        std::string why;
-        const UINT virtualKey = virtualKeyOf(trigger, why);
+        HotkeyRefusal why = HotkeyRefusal::NotOnThisKeyboard;
+        const std::optional<VirtualKey> virtualKey = virtualKeyOf(trigger, why);
         if (virtualKey &&
-            RegisterHotKey(nullptr, int(key), windowsModifiers(trigger.modifiers), virtualKey)) {
+            RegisterHotKey(nullptr, int(key), virtualKey->modifiers, virtualKey->key)) {
             ++keys;
             return;
         }
-        if (virtualKey)
-            why = registrationFailure(GetLastError());
-        unavailable.push_back({key, why});
+        unavailable.push_back(virtualKey ? registrationFailure(key, GetLastError())
+                                         : UnavailableHotkey{key, why});
     }
 
     void hookSideButtons()
     {
-        WinHotkeys *none = nullptr;
-        if (!hookOwner.compare_exchange_strong(none, this)) {
+        std::string why;
+        sideButtons = watchMouseHook(
+            [this](WPARAM message, const MSLLHOOKSTRUCT &event) {
+                return sideButtonEvent(message, event);
+            },
+            why);
+        if (!sideButtons) {
             for (const SideButton &button : buttons)
-                unavailable.push_back(
-                    {button.key, "the mouse's buttons are watched by another listener"});
-            buttons.clear();
-            return;
-        }
-        hook =
-            SetWindowsHookExW(WH_MOUSE_LL, &WinHotkeys::mouseEvent, GetModuleHandleW(nullptr), 0);
-        if (!hook) {
-            hookOwner = nullptr;
-            const std::string why = systemMessage(GetLastError());
-            for (const SideButton &button : buttons)
-                unavailable.push_back({button.key, why});
+                unavailable.push_back({button.key, HotkeyRefusal::SystemRefused, why});
             buttons.clear();
             return;
         }
         keys += int(buttons.size());
     }
 
-    // On the listener's thread, from its message loop. A bound side button is the program's:
-    // its press and release go no further, as with a key registered as a hotkey.
-    static LRESULT CALLBACK mouseEvent(int code, WPARAM message, LPARAM data)
+    // On the hook's thread; `buttons` stays as it is while the hook watches. A bound side button
+    // is the program's: its press and release go no further, as with a key registered as a
+    // hotkey.
+    bool sideButtonEvent(WPARAM message, const MSLLHOOKSTRUCT &event)
     {
-        if (code == HC_ACTION && (message == WM_XBUTTONDOWN || message == WM_XBUTTONUP)) {
-            const auto *event = reinterpret_cast<const MSLLHOOKSTRUCT *>(data);
-            const int button = HIWORD(event->mouseData) == XBUTTON1 ? 1 : 2;
-            WinHotkeys *owner = hookOwner;
-            for (const SideButton &bound : owner->buttons) {
-                if (bound.trigger.sideButton != button)
-                    continue;
-                if (message == WM_XBUTTONDOWN)
-                    owner->pressed(bound.key);
-                return 1;
-            }
+        if (message != WM_XBUTTONDOWN && message != WM_XBUTTONUP)
+            return false;
+        const int button = HIWORD(event.mouseData) == XBUTTON1 ? 1 : 2;
+        for (const SideButton &bound : buttons) {
+            if (bound.trigger.sideButton != button)
+                continue;
+            if (message == WM_XBUTTONDOWN)
+                pressed(bound.key);
+            return true;
         }
-        return CallNextHookEx(nullptr, code, message, data);
+        return false;
     }
 
     void stopThread()
@@ -223,7 +231,7 @@ private:
     HotkeyBindings bindings;
     std::function<void(Hotkey)> pressed;
     std::vector<SideButton> buttons;
-    HHOOK hook = nullptr;
+    std::unique_ptr<MouseHookWatch> sideButtons;
     HANDLE registered = nullptr;
     HANDLE thread = nullptr;
     DWORD threadId = 0;
@@ -240,7 +248,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
     if (!listener->start(failure)) {
         for (const auto &[key, trigger] : bindings) {
             if (trigger.kind != HotkeyTrigger::Kind::None)
-                unavailable.push_back({key, failure});
+                unavailable.push_back({key, HotkeyRefusal::SystemRefused, failure});
         }
         return nullptr;
     }
@@ -252,7 +260,7 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
 }
 
 std::unique_ptr<HotkeyListener>
-listenForDesktopShortcuts(std::function<void(Hotkey)>,
+listenForDesktopShortcuts(const HotkeyBindings &, std::function<void(Hotkey)>,
                           std::function<void(const DesktopShortcuts &)>)
 {
     return nullptr; // the registered keys work whichever window has the focus

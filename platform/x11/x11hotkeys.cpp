@@ -2,6 +2,7 @@
 #include "platform/hotkeys.h"
 
 #include "connectionwatcher.h"
+#include "x11keymap.h"
 
 #include <xcb/xcb.h>
 
@@ -14,32 +15,14 @@ namespace {
 // Caps Lock and Num Lock (Mod2 on X servers' usual maps) must not switch a hotkey off.
 constexpr uint16_t lockCombinations[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                          XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-constexpr uint16_t lockModifiers = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
 
-// A key with its modifiers, or a pointer button (then `keycode` is 0).
+// A key with its modifiers, or a pointer button (then `key.keycode` is 0).
 struct Grab
 {
-    Hotkey key;
-    xcb_keycode_t keycode = 0;
+    Hotkey hotkey;
+    X11Key key;
     xcb_button_t button = 0;
-    uint16_t modifiers = 0;
 };
-
-// The X11 modifier masks of HotkeyModifier bits; Alt and the Windows key are Mod1 and Mod4 on
-// X servers' usual maps.
-uint16_t x11Modifiers(unsigned modifiers)
-{
-    uint16_t mask = 0;
-    if (modifiers & ShiftModifier)
-        mask |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & ControlModifier)
-        mask |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & AltModifier)
-        mask |= XCB_MOD_MASK_1;
-    if (modifiers & MetaModifier)
-        mask |= XCB_MOD_MASK_4;
-    return mask;
-}
 
 // The X server's own name of a core protocol error.
 std::string errorName(uint8_t code)
@@ -54,65 +37,50 @@ std::string errorName(uint8_t code)
 }
 
 // Why the X server refused a key grab. Only BadAccess means that another client holds the key.
-std::string grabRefusal(const xcb_generic_error_t &error)
+UnavailableHotkey grabRefusal(Hotkey key, const xcb_generic_error_t &error)
 {
     if (error.error_code == XCB_ACCESS)
-        return "taken by another program";
-    return "the X server refused the grab: " + errorName(error.error_code);
+        return {key, HotkeyRefusal::TakenByAnotherProgram};
+    return {key, HotkeyRefusal::SystemRefused,
+            "the X server refused the grab: " + errorName(error.error_code)};
 }
 
-// The keycode of `keysym`, or 0 with the reason in `why`.
-xcb_keycode_t keycodeOf(xcb_connection_t *connection, xcb_keysym_t keysym, std::string &why)
+// Grabs `grab` on `root` with every combination of the lock modifiers; nothing, or why the X
+// server refused it (and then nothing is left grabbed).
+std::optional<UnavailableHotkey> grabOnRoot(xcb_connection_t *connection, xcb_window_t root,
+                                            const Grab &grab)
 {
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_generic_error_t *error = nullptr;
-    xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), &error);
-    if (!mapping) {
-        why = "cannot read the keyboard map: " +
-              (error ? errorName(error->error_code) : std::string("the X connection failed"));
-        std::free(error);
-        return 0;
-    }
-    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
-    xcb_keycode_t found = 0;
-    for (int i = 0; i < count * mapping->keysyms_per_keycode && !found; ++i) {
-        if (keysyms[i] == keysym)
-            found = xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
-    }
-    std::free(mapping);
-    if (!found)
-        why = "not on this keyboard";
-    return found;
-}
-
-// Grabs `grab` on `root` with every combination of the lock modifiers; an empty text, or why the
-// X server refused it (and then nothing is left grabbed).
-std::string grabOnRoot(xcb_connection_t *connection, xcb_window_t root, const Grab &grab)
-{
-    std::string why;
+    std::optional<UnavailableHotkey> why;
+    std::vector<uint16_t> grabbed;
     for (const uint16_t locks : lockCombinations) {
-        const uint16_t modifiers = grab.modifiers | locks;
+        if (locks & ~grab.key.freeLocks)
+            continue;
+        const uint16_t modifiers = grab.key.modifiers | locks;
+        grabbed.push_back(modifiers);
         const xcb_void_cookie_t cookie =
-            grab.keycode ? xcb_grab_key_checked(connection, 1, root, modifiers, grab.keycode,
-                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
-                         : xcb_grab_button_checked(connection, 0, root,
-                                                   XCB_EVENT_MASK_BUTTON_PRESS |
-                                                       XCB_EVENT_MASK_BUTTON_RELEASE,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                                                   XCB_NONE, XCB_NONE, grab.button, modifiers);
+            grab.key.keycode
+                ? xcb_grab_key_checked(connection, 1, root, modifiers, grab.key.keycode,
+                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                : xcb_grab_button_checked(connection, 0, root,
+                                          XCB_EVENT_MASK_BUTTON_PRESS |
+                                              XCB_EVENT_MASK_BUTTON_RELEASE,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                                          XCB_NONE, grab.button, modifiers);
         xcb_generic_error_t *error = xcb_request_check(connection, cookie);
-        if (error && why.empty())
-            why = grabRefusal(*error);
-        std::free(error);
+        // Two instances of the program starting at once each ask for every combination: the one
+        // refused first stops there, so that the other gets them all rather than neither.
+        if (error) {
+            why = grabRefusal(grab.hotkey, *error);
+            std::free(error);
+            break;
+        }
     }
-    if (!why.empty()) {
-        for (const uint16_t locks : lockCombinations) {
-            if (grab.keycode)
-                xcb_ungrab_key(connection, grab.keycode, root, grab.modifiers | locks);
+    if (why) {
+        for (const uint16_t modifiers : grabbed) {
+            if (grab.key.keycode)
+                xcb_ungrab_key(connection, grab.key.keycode, root, modifiers);
             else
-                xcb_ungrab_button(connection, grab.button, root, grab.modifiers | locks);
+                xcb_ungrab_button(connection, grab.button, root, modifiers);
         }
     }
     return why;
@@ -145,8 +113,8 @@ private:
         if (type == XCB_BUTTON_PRESS) {
             const auto *button = reinterpret_cast<const xcb_button_press_event_t *>(event);
             for (const Grab &grab : grabs) {
-                if (!grab.keycode && grab.button == button->detail)
-                    pressed(grab.key);
+                if (!grab.key.keycode && grab.button == button->detail)
+                    pressed(grab.hotkey);
             }
             return;
         }
@@ -160,10 +128,10 @@ private:
         previous = {keyEvent->detail, keyEvent->time, type == XCB_KEY_RELEASE};
         if (type != XCB_KEY_PRESS || repeat)
             return;
-        const uint16_t modifiers = keyEvent->state & ~lockModifiers & 0xff;
         for (const Grab &grab : grabs) {
-            if (grab.keycode == keyEvent->detail && grab.modifiers == modifiers)
-                pressed(grab.key);
+            if (grab.key.keycode == keyEvent->detail &&
+                (keyEvent->state & 0xff & ~grab.key.freeLocks) == grab.key.modifiers)
+                pressed(grab.hotkey);
         }
     }
 
@@ -190,36 +158,38 @@ std::unique_ptr<HotkeyListener> listenForHotkeys(const HotkeyBindings &bindings,
         xcb_disconnect(connection);
         for (const auto &[key, trigger] : bindings) {
             if (trigger.kind != HotkeyTrigger::Kind::None)
-                unavailable.push_back({key, "no X11 display"});
+                unavailable.push_back({key, HotkeyRefusal::NoDisplay});
         }
         return nullptr;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 
+    const X11Keymap keymap(connection);
     std::vector<Grab> grabbed;
     for (const auto &[key, trigger] : bindings) {
-        Grab grab{key};
-        std::string why;
+        Grab grab{key, {}};
+        std::optional<UnavailableHotkey> why;
         switch (trigger.kind) {
         case HotkeyTrigger::Kind::None:
             continue;
         case HotkeyTrigger::Kind::SideButton:
             grab.button = xcb_button_t(7 + trigger.sideButton); // buttons 8 and 9
+            grab.key.freeLocks = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
             break;
         case HotkeyTrigger::Kind::Key:
-            if (const std::optional<SystemKey> systemKey = systemKeyOf(trigger.key))
-                grab.keycode = keycodeOf(connection, systemKey->x11Keysym, why);
+            UnavailableHotkey refusal{key, HotkeyRefusal::NotOnThisKeyboard};
+            if (const std::optional<X11Key> found = keymap.keyOf(trigger, refusal))
+                grab.key = *found;
             else
-                why = "not a key hotkeys can use";
-            grab.modifiers = x11Modifiers(trigger.modifiers);
+                why = refusal;
             break;
         }
-        if (why.empty())
+        if (!why)
             why = grabOnRoot(connection, root, grab);
-        if (why.empty())
+        if (!why)
             grabbed.push_back(grab);
         else
-            unavailable.push_back({key, why});
+            unavailable.push_back(*why);
     }
     xcb_flush(connection);
     if (grabbed.empty()) {

@@ -13,7 +13,12 @@ ObservedClicks::~ObservedClicks()
 
 bool ObservedClicks::start(const XvfbServer &server, QString *error, bool withReleases)
 {
-    observer.setProcessEnvironment(server.environment());
+    return start(server.environment(), error, withReleases);
+}
+
+bool ObservedClicks::start(const QProcessEnvironment &display, QString *error, bool withReleases)
+{
+    observer.setProcessEnvironment(display);
     observer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     observer.start(CLICKOBSERVER_PATH, withReleases ? QStringList{"--releases"} : QStringList());
     while (!observer.canReadLine()) {

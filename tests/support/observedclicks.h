@@ -24,6 +24,8 @@ public:
     // Starts watching, the releases too when asked; false with the reason when the observer
     // could not start.
     bool start(const XvfbServer &server, QString *error, bool withReleases = false);
+    // The same on the display that `display` names.
+    bool start(const QProcessEnvironment &display, QString *error, bool withReleases = false);
     // Every press seen so far (reads what the observer has printed meanwhile).
     QVector<Press> presses();
     QVector<QPoint> positions();

@@ -34,8 +34,11 @@ bool ProgramDriver::start(const QProcessEnvironment &environment, const QStringL
     else
         program.setStandardErrorFile(errorFile);
     program.start(CLICKER_PATH, arguments);
+    // Its own window: other instances of the program may show one of the same title.
     return program.waitForStarted() &&
-           xdotool({"search", "--sync", "--onlyvisible", "--name", title}, &window) &&
+           xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid",
+                    QString::number(program.processId()), "--name", title},
+                   &window) &&
            xdotool({"windowfocus", "--sync", window});
 }
 

@@ -3,7 +3,7 @@
 
 #include <QDebug>
 
-XvfbServer::XvfbServer(QSize size) : screenSize(size) {}
+XvfbServer::XvfbServer(QSize size, const XvfbServer *host) : screenSize(size), host(host) {}
 
 XvfbServer::~XvfbServer()
 {
@@ -17,17 +17,24 @@ XvfbServer::~XvfbServer()
 bool XvfbServer::start(QString *error)
 {
     // -displayfd: the server writes its display number to our stdout once it takes clients.
-    server.start("Xvfb",
-                 {"-displayfd", "1", "-screen", "0",
-                  QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height()),
-                  "-nolisten", "tcp", "-noreset"});
+    const QString program = host ? QStringLiteral("Xephyr") : QStringLiteral("Xvfb");
+    const QString size = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
+    if (host) {
+        server.setProcessEnvironment(host->environment());
+        server.start(program, {"-displayfd", "1", "-screen", size, "-nolisten", "tcp", "-noreset",
+                               "-no-host-grab"});
+    } else {
+        server.start(program, {"-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp",
+                               "-noreset"});
+    }
     if (!server.waitForStarted(10000)) {
-        *error = "cannot run Xvfb: " + server.errorString();
+        *error = "cannot run " + program + ": " + server.errorString();
         return false;
     }
     while (!server.canReadLine()) {
         if (!server.waitForReadyRead(20000)) {
-            *error = "Xvfb did not start: " + QString::fromLocal8Bit(server.readAllStandardError());
+            *error = program +
+                     " did not start: " + QString::fromLocal8Bit(server.readAllStandardError());
             return false;
         }
     }

@@ -5,11 +5,13 @@
 #include <QSize>
 #include <QTemporaryDir>
 
-// A private Xvfb for one test, on a display number the server picks itself.
+// A private Xvfb for one test, on a display number the server picks itself; or a Xephyr in a
+// window at the corner of another such server, whose pointer moving over the window moves this
+// server's pointer as a person's mouse would (not through XTest).
 class XvfbServer
 {
 public:
-    explicit XvfbServer(QSize size = {1920, 1080});
+    explicit XvfbServer(QSize size = {1920, 1080}, const XvfbServer *host = nullptr);
     ~XvfbServer();
 
     // Starts the server and waits until it takes clients; false with the reason on failure.
@@ -22,6 +24,7 @@ public:
 
 private:
     QSize screenSize;
+    const XvfbServer *host;
     QProcess server;
     QString displayName;
     QTemporaryDir runtimeDir; // the XDG runtime and configuration directories of its programs

@@ -8,6 +8,10 @@
 //                            ends
 //   winbackend combinations  the same with keys and modifiers: Ctrl+Shift+F9 for Start/Stop,
 //                            Alt+K for Capture, Shift+F8 for Stop, Ctrl+1 for Record
+//   winbackend sidebuttons   the same with the mouse's back button for Stop and its forward
+//                            button for Record, which the low-level mouse hook sees
+//   winbackend typed         the same with characters typed with Shift and the keypad: ! for
+//                            Start/Stop, the keypad's + for Capture, the main keyboard's + for Stop
 //   winbackend window TITLE  shows a window with that title, until standard input ends
 //   winbackend presses       covers the desktop with a window that reports where each left
 //                            button press lands, until standard input ends
@@ -208,6 +212,19 @@ HotkeyBindings combinations()
         {Hotkey::Record, keyWith('1', ControlModifier, "Ctrl+1")}};
 }
 
+HotkeyBindings sideButtons()
+{
+    return {{Hotkey::StopRuns, sideButton(1, "back")}, {Hotkey::Record, sideButton(2, "forward")}};
+}
+
+// Characters typed with Shift, and the keypad's + apart from the main keyboard's.
+HotkeyBindings typedKeys()
+{
+    return {{Hotkey::StartStop, keyWith('!', 0, "!")},
+            {Hotkey::CapturePointer, keyWith('+', KeypadModifier, "Num++")},
+            {Hotkey::StopRuns, keyWith('+', 0, "+")}};
+}
+
 // Reports each press by the key's name as the program comes.
 int holdHotkeys(const HotkeyBindings &bindings)
 {
@@ -284,12 +301,17 @@ int main(int argc, char *argv[])
         return holdHotkeys(defaultHotkeyBindings());
     if (argc == 2 && std::strcmp(argv[1], "combinations") == 0)
         return holdHotkeys(combinations());
+    if (argc == 2 && std::strcmp(argv[1], "sidebuttons") == 0)
+        return holdHotkeys(sideButtons());
+    if (argc == 2 && std::strcmp(argv[1], "typed") == 0)
+        return holdHotkeys(typedKeys());
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return showWindow(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "presses") == 0)
         return reportPressesEverywhere();
     if (argc == 2 && std::strcmp(argv[1], "manifest") == 0)
         return reportManifest();
-    say("usage: winbackend clicks | hotkeys | combinations | window TITLE | presses | manifest");
+    say("usage: winbackend clicks | hotkeys | combinations | sidebuttons | typed | window TITLE "
+        "| presses | manifest");
     return 2;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "hotkeyavailability.h"
 
+#include "refusaltext.h"
+
 #include <algorithm>
 
 QList<HotkeyAvailability> hotkeyAvailability(const std::vector<UnavailableHotkey> &unavailable,
@@ -18,7 +20,7 @@ QList<HotkeyAvailability> hotkeyAvailability(const std::vector<UnavailableHotkey
             [action](const UnavailableHotkey &candidate) { return candidate.key == action; });
         if (reason != unavailable.end()) {
             hotkey.available = false;
-            hotkey.whyNot = QString::fromStdString(reason->why);
+            hotkey.whyNot = refusalText(*reason);
         }
         hotkeys.append(hotkey);
     }

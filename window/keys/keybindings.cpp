@@ -15,7 +15,8 @@ struct ModifierBit
 constexpr ModifierBit modifierBits[] = {{Qt::ShiftModifier, ShiftModifier},
                                         {Qt::ControlModifier, ControlModifier},
                                         {Qt::AltModifier, AltModifier},
-                                        {Qt::MetaModifier, MetaModifier}};
+                                        {Qt::MetaModifier, MetaModifier},
+                                        {Qt::KeypadModifier, KeypadModifier}};
 
 const QLatin1String backButtonText("mouse:back");
 const QLatin1String forwardButtonText("mouse:forward");
@@ -60,6 +61,23 @@ HotkeyTrigger keyTrigger(const QKeySequence &sequence)
     }
     trigger.name = triggerName(trigger).toStdString();
     return trigger;
+}
+
+HotkeyTrigger pressedKeyTrigger(int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    const bool modifierAlone =
+        (key >= Qt::Key_Shift && key <= Qt::Key_NumLock) || key == Qt::Key_Super_L ||
+        key == Qt::Key_Super_R || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R ||
+        (key >= Qt::Key_AltGr && key <= Qt::Key_Mode_switch) || key == Qt::Key_unknown || key == 0;
+    if (modifierAlone)
+        return {};
+    // Shift+1 comes as "!" with Shift held: the character has the Shift in it, as the toolkit's
+    // own key editor counts it.
+    const bool shiftTypesTheCharacter = !text.isEmpty() && text.at(0).isPrint() &&
+                                        !text.at(0).isLetterOrNumber() && !text.at(0).isSpace();
+    if (shiftTypesTheCharacter)
+        modifiers &= ~Qt::ShiftModifier;
+    return keyTrigger(QKeySequence(key | int(modifiers)));
 }
 
 HotkeyTrigger sideButtonTrigger(int button)
@@ -120,7 +138,7 @@ std::optional<HotkeyTrigger> triggerFromText(const QString &text)
         return sideButtonTrigger(2);
     const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
     // A text that is no key comes back as an empty sequence or as Qt::Key_unknown.
-    if (sequence.count() != 1 || !systemKeyOf(keyTrigger(sequence).key))
+    if (sequence.count() != 1 || !systemKeyOf(keyTrigger(sequence)))
         return std::nullopt;
     return keyTrigger(sequence);
 }

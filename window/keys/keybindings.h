@@ -16,6 +16,9 @@ class QSettings;
 
 // The first key of `sequence`, with its modifiers; nothing when it is empty.
 HotkeyTrigger keyTrigger(const QKeySequence &sequence);
+// The key the user pressed: `key` with the modifiers held, the keypad's apart from the main
+// keyboard's; nothing for a modifier pressed alone.
+HotkeyTrigger pressedKeyTrigger(int key, Qt::KeyboardModifiers modifiers, const QString &text);
 // The mouse's back (1) or forward (2) side button.
 HotkeyTrigger sideButtonTrigger(int button);
 // The key a key trigger stands for, as the key editor shows it.

@@ -6,6 +6,7 @@
 #include "ui_keysdialog.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
 
@@ -20,9 +21,17 @@ KeysDialog::KeysDialog(HotkeyBinder &binder, QWidget *parent)
         showBinding(row);
         connect(row.kind, QOverload<int>::of(&QComboBox::activated), this,
                 [this, row](int kind) { kindChosen(row, kind); });
-        connect(row.edit, &QKeySequenceEdit::editingFinished, this,
-                [this, row] { keyChosen(row); });
+        // The key is read from the press itself: the editor would drop the keypad and wait a
+        // second for more keys.
+        row.edit->installEventFilter(this);
     }
+    // Keys another program lets go of are taken meanwhile; a row awaiting a key stays as it is.
+    connect(&binder, &HotkeyBinder::changed, this, [this] {
+        for (const Row &row : rows) {
+            if (!row.edit->hasFocus())
+                showBinding(row);
+        }
+    });
 }
 
 KeysDialog::KeysDialog(const QList<HotkeyAvailability> &desktopKeys, QWidget *parent)
@@ -50,11 +59,63 @@ KeysDialog::KeysDialog(const QList<HotkeyAvailability> &desktopKeys, QWidget *pa
 
 KeysDialog::~KeysDialog()
 {
-    // Hiding the dialog, which the base class does after this, takes the focus from an editor,
-    // which then says it has finished: nothing may be bound from a dialog half gone, nor through
-    // a binder that may have gone before it.
+    // Hiding the dialog, which the base class does after this, takes the focus from an editor:
+    // nothing may reach a dialog half gone.
     for (const Row &row : rows)
-        row.edit->disconnect(this);
+        row.edit->removeEventFilter(this);
+    stopWaiting();
+}
+
+bool KeysDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [watched](const Row &each) { return each.edit == watched; });
+    if (row == rows.end() || !binder)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        waitForKey(*row);
+        return false;
+    case QEvent::FocusOut:
+        if (waiting == &*row) {
+            stopWaiting();
+            showBinding(*row);
+        }
+        return false;
+    case QEvent::KeyPress:
+        keyPressed(*row, static_cast<const QKeyEvent &>(*event));
+        return true;
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+}
+
+void KeysDialog::hideEvent(QHideEvent *event)
+{
+    stopWaiting();
+    QDialog::hideEvent(event);
+}
+
+void KeysDialog::waitForKey(const Row &row)
+{
+    if (waiting == &row)
+        return;
+    stopWaiting();
+    waiting = &row;
+    binder->letGo();
+    row.edit->clear();
+    row.state->setText(tr("请按下要用的键"));
+}
+
+void KeysDialog::stopWaiting()
+{
+    if (!waiting)
+        return;
+    waiting = nullptr;
+    if (binder)
+        binder->takeAgain();
 }
 
 void KeysDialog::setUpRows()
@@ -66,6 +127,9 @@ void KeysDialog::setUpRows()
         {Hotkey::CapturePointer, ui->comboBox_capture, ui->keySequenceEdit_capture,
          ui->label_captureState},
         {Hotkey::Record, ui->comboBox_record, ui->keySequenceEdit_record, ui->label_recordState}};
+    // Room for a reason from the start: a text that comes later would squeeze the key fields.
+    for (const Row &row : rows)
+        row.state->setMinimumWidth(row.state->fontMetrics().averageCharWidth() * 32);
 }
 
 void KeysDialog::showBinding(const Row &row)
@@ -96,9 +160,7 @@ void KeysDialog::kindChosen(const Row &row, int kind)
     case Key:
         // The key comes from the editor once the user has pressed it.
         row.edit->setEnabled(true);
-        row.edit->clear();
         row.edit->setFocus();
-        row.state->setText(tr("请按下要用的键"));
         break;
     case BackButton:
     case ForwardButton:
@@ -110,13 +172,24 @@ void KeysDialog::kindChosen(const Row &row, int kind)
     }
 }
 
-void KeysDialog::keyChosen(const Row &row)
+void KeysDialog::keyPressed(const Row &row, const QKeyEvent &event)
 {
-    const QKeySequence sequence = row.edit->keySequence();
-    if (sequence.isEmpty())
+    if (waiting != &row)
+        waitForKey(row);
+    if (event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier) {
+        stopWaiting();
+        showBinding(row);
+        row.kind->setFocus();
         return;
-    const HotkeyTrigger trigger = keyTrigger(sequence);
-    if (!systemKeyOf(trigger.key)) {
+    }
+    const HotkeyTrigger trigger = pressedKeyTrigger(event.key(), event.modifiers(), event.text());
+    if (trigger.kind == HotkeyTrigger::Kind::None)
+        return; // a modifier, held for the key to come
+    // The field has its key: the hotkeys are taken again, the new one with them.
+    waiting = nullptr;
+    row.kind->setFocus();
+    if (!systemKeyOf(trigger)) {
+        binder->takeAgain();
         showBinding(row);
         row.state->setText(tr("不能用 %1：热键不能用这个键").arg(triggerName(trigger)));
         return;

@@ -80,7 +80,8 @@ RunOptionsPanel::RunOptionsPanel(QWidget *parent)
     for (QSpinBox *box : {ui->spinBox_rounds, ui->spinBox_duration, ui->spinBox_hold,
                           ui->spinBox_jitterMs, ui->spinBox_jitterPx})
         connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, keep);
-    connect(ui->checkBox_double, &QCheckBox::toggled, this, keep);
+    for (QCheckBox *box : {ui->checkBox_double, ui->checkBox_stopOnMove})
+        connect(box, &QCheckBox::toggled, this, keep);
     connect(ui->lineEdit_seed, &QLineEdit::textChanged, this, keep);
 }
 
@@ -110,7 +111,15 @@ RunOptions RunOptionsPanel::runOptions() const
     const qulonglong seed = ui->lineEdit_seed->text().toULongLong(&ok);
     if (ok)
         options.seed = seed;
+    options.stopOnMove =
+        ui->checkBox_stopOnMove->isEnabled() && ui->checkBox_stopOnMove->isChecked();
     return options;
+}
+
+void RunOptionsPanel::disableStopOnMove(const QString &why)
+{
+    ui->checkBox_stopOnMove->setEnabled(false);
+    ui->checkBox_stopOnMove->setToolTip(why);
 }
 
 void RunOptionsPanel::foldWith(QToolButton *button)
@@ -129,12 +138,17 @@ void RunOptionsPanel::foldWith(QToolButton *button)
 // One table for loading and saving, so that the two cannot disagree.
 std::vector<RunOptionsPanel::SettingsKey> RunOptionsPanel::settingsKeys() const
 {
-    std::vector<SettingsKey> keys = {
-        {"run/end", ui->comboBox_end},          {"run/rounds", ui->spinBox_rounds},
-        {"run/duration", ui->spinBox_duration}, {"run/button", ui->comboBox_button},
-        {"run/double", ui->checkBox_double},    {"run/hold", ui->spinBox_hold},
-        {"run/jitterMs", ui->spinBox_jitterMs}, {"run/jitterPx", ui->spinBox_jitterPx},
-        {"run/seed", ui->lineEdit_seed},        {"run/place", ui->comboBox_place}};
+    std::vector<SettingsKey> keys = {{"run/end", ui->comboBox_end},
+                                     {"run/rounds", ui->spinBox_rounds},
+                                     {"run/duration", ui->spinBox_duration},
+                                     {"run/button", ui->comboBox_button},
+                                     {"run/double", ui->checkBox_double},
+                                     {"run/hold", ui->spinBox_hold},
+                                     {"run/jitterMs", ui->spinBox_jitterMs},
+                                     {"run/jitterPx", ui->spinBox_jitterPx},
+                                     {"run/seed", ui->lineEdit_seed},
+                                     {"run/place", ui->comboBox_place},
+                                     {"run/stopOnMove", ui->checkBox_stopOnMove}};
     if (foldButton)
         keys.push_back({"window/optionsShown", foldButton});
     return keys;

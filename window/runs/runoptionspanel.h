@@ -15,7 +15,8 @@ class RunOptionsPanel;
 }
 
 // The run options as controls: how a run ends, which button it clicks and how, how much it
-// varies, and whether it clicks the listed points or where the pointer is. They come back as
+// varies, whether it clicks the listed points or where the pointer is, and whether the user
+// moving the mouse stops it. They come back as
 // they were left: every change is kept in the user's settings at once (the point list is not: it
 // lives in files).
 class RunOptionsPanel : public QWidget
@@ -28,6 +29,10 @@ public:
 
     // The options as the controls set them; Start runs with these.
     RunOptions runOptions() const;
+
+    // Greys the option to stop when the user moves the mouse, with `why` in its tooltip: this
+    // system cannot tell the user's moves from the runs'.
+    void disableStopOnMove(const QString &why);
 
     // `button` shows and hides the panel, which is shown as it was left.
     void foldWith(QToolButton *button);
