@@ -10,6 +10,11 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 jobs=$(nproc)
+# In a locale that cannot spell Chinese, Qt 5 puts the window's title into WM_NAME as mangled
+# Latin-1, and `xdotool search --name` reads WM_NAME: the tests find none of the windows they
+# start. A machine or a container with no locale set has no UTF-8 one; C.UTF-8 is on every Debian
+# system.
+[ "$(locale charmap)" = UTF-8 ] || export LC_ALL=C.UTF-8
 
 suite() { # build directory, ctest arguments, extra CMake arguments...
     local dir=$1 select=$2
