@@ -199,9 +199,15 @@ void TestFileDialogs::importReachesAFileWithoutTxtThroughTheSecondFilter()
     // second. Then back over the file name field into the list of files, where typing a name
     // finds only what is listed, and Return opens it.
     QVERIFY(pressKeys({"Tab", "Down", "alt+n", "shift+Tab"}));
-    QVERIFY(typeText("mylist"));
-    QVERIFY(pressKeys({"Return"}));
-    QTRY_VERIFY(!windowShown("打开"));
+    // The dialog lists the folder anew for the filter on a thread of its own: a name typed before
+    // the list has it finds nothing, and the dialog stays open. Typed again once it is listed, it
+    // is found.
+    for (int tries = 0; tries < 10 && windowShown("打开"); ++tries) {
+        QVERIFY(typeText("mylist"));
+        QVERIFY(pressKeys({"Return"}));
+        QTest::qWait(1000);
+    }
+    QVERIFY(!windowShown("打开"));
 
     program.terminate();
     QVERIFY(program.waitForFinished());
