@@ -193,7 +193,8 @@ void TestRealDesktops::stopAndCaptureTypedOnTheKeyboard()
             },
             60000);
         QVERIFY2(answered, told);
-        QVERIFY2(told.contains("keyboard settings that runs `clicker --stop`"), told);
+        // In the window's language, as the window was asked to speak.
+        QVERIFY2(told.contains(QStringLiteral("运行 `clicker --stop` 的快捷键").toUtf8()), told);
         window->terminate();
         QVERIFY(window->waitForFinished(30000));
         return;
