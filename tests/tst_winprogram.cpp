@@ -343,10 +343,11 @@ void TestWinProgram::windowShowsItsFormInEitherLanguage()
     QVERIFY2(attributes.height >= 662 && attributes.height < 662 * 5 / 4,
              qPrintable(QString::number(attributes.height)));
 
-    // Drawn: the table's grid, the buttons and the texts give many colours; a window that
-    // failed to paint shows one or two.
+    // Drawn: the table's grid, the buttons, the fields and the texts give several colours (the
+    // Latin texts in Tahoma, which Wine draws without shades of grey, fewer than the Chinese); a
+    // window that failed to paint shows one or two.
     std::set<unsigned long> colours;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QTRY_VERIFY2_WITH_TIMEOUT(
         [&] {
             XImage *image = XGetImage(display, window.toULong(), 0, 0, attributes.width,
                                       attributes.height, AllPlanes, ZPixmap);
@@ -357,9 +358,9 @@ void TestWinProgram::windowShowsItsFormInEitherLanguage()
                 for (int x = 0; x < image->width; x += 2)
                     colours.insert(XGetPixel(image, x, y));
             XDestroyImage(image);
-            return colours.size() > 16;
+            return colours.size() > 6;
         }(),
-        30000);
+        qPrintable(QStringLiteral("%1 colours").arg(colours.size())), 30000);
     QVERIFY(closeWindow(window));
     QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.report()));
     QCOMPARE(program.process.exitCode(), 0);
@@ -530,7 +531,8 @@ void TestWinProgram::playClicksItsRoundsInOrderOnTheirPixels()
     writePoints("0,0,0,top left\r\n1023,767,0,bottom right\r\n517,33,20,\r\n40,700,0,last\r\n");
     WinProgram play;
     QVERIFY(runClicker(play, {"--play", "points.txt", "--rounds", "3"}));
-    QCOMPARE(play.process.readAllStandardError(), QByteArray());
+    // Alone, the play takes the Stop key and says so; nothing else.
+    QCOMPARE(play.process.readAllStandardError(), QByteArray("clicker: F8 stops the play\r\n"));
     QVERIFY2(play.lines().value(0).startsWith("12 clicks, 3 rounds, "), qPrintable(play.report()));
     QCOMPARE(play.process.exitCode(), 0);
 
