@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fake/recordingmouse.h"
 #include "platform/pointermotion.h"
+#include "privatexvfbmain.h"
 #include "window/widget.h"
-#include "xvfbserver.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -43,7 +43,7 @@ private:
 
 namespace {
 
-XvfbServer *server = nullptr;
+const XvfbServer *server = nullptr;
 
 // The colour the field is painted in a little inside its frame, as the screen shows it.
 QColor fieldColor(QLineEdit *field)
@@ -256,21 +256,7 @@ void TestEntryFields::readOutFollowsAWarpedPointer()
 
 int main(int argc, char *argv[])
 {
-    // The window goes on a server of its own, with real X input.
-    XvfbServer xvfb(QSize(1280, 800));
-    QString error;
-    if (!xvfb.start(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    server = &xvfb;
-    const QProcessEnvironment environment = xvfb.environment();
-    for (const char *name : {"DISPLAY", "XDG_RUNTIME_DIR"})
-        qputenv(name, environment.value(name).toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    TestEntryFields test;
-    return QTest::qExec(&test, argc, argv);
+    return testOnPrivateXvfb<TestEntryFields>(argc, argv, &server);
 }
 
 #include "tst_entryfields.moc"

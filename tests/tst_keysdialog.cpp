@@ -4,9 +4,9 @@
 // another client of the server checks what the program holds.
 #include "platform/fake/recordingmouse.h"
 #include "platform/hotkeys.h"
+#include "privatexvfbmain.h"
 #include "window/keys/keysdialog.h"
 #include "window/widget.h"
-#include "xvfbserver.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -20,7 +20,7 @@
 
 namespace {
 
-XvfbServer *server = nullptr;
+const XvfbServer *server = nullptr;
 
 // The window with one point, bound to the system's hotkeys, and its keys dialog open.
 struct Rig
@@ -209,21 +209,7 @@ void TestKeysDialog::theKeysAreTakenAgainWhenTheFieldStopsWaiting()
 
 int main(int argc, char *argv[])
 {
-    // The window goes on a server of its own, with real X input.
-    XvfbServer xvfb(QSize(1280, 800));
-    QString error;
-    if (!xvfb.start(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    server = &xvfb;
-    const QProcessEnvironment environment = xvfb.environment();
-    for (const char *name : {"DISPLAY", "XDG_RUNTIME_DIR"})
-        qputenv(name, environment.value(name).toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    TestKeysDialog test;
-    return QTest::qExec(&test, argc, argv);
+    return testOnPrivateXvfb<TestKeysDialog>(argc, argv, &server);
 }
 
 #include "tst_keysdialog.moc"

@@ -2,8 +2,8 @@
 #include "observedclicks.h"
 #include "platform/mouse.h"
 #include "platform/windowstack.h"
+#include "privatexvfbmain.h"
 #include "window/widget.h"
-#include "xvfbserver.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -176,21 +176,7 @@ void TestOwnClicks::aRunNeverPressesTheWindowsOwnButtons()
 
 int main(int argc, char *argv[])
 {
-    // The window goes on a server of its own, with real X input.
-    XvfbServer xvfb(QSize(1280, 800));
-    QString error;
-    if (!xvfb.start(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    server = &xvfb;
-    const QProcessEnvironment environment = xvfb.environment();
-    for (const char *name : {"DISPLAY", "XDG_RUNTIME_DIR"})
-        qputenv(name, environment.value(name).toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    TestOwnClicks test;
-    return QTest::qExec(&test, argc, argv);
+    return testOnPrivateXvfb<TestOwnClicks>(argc, argv, &server);
 }
 
 #include "tst_ownclicks.moc"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fake/recordingmouse.h"
+#include "privatexvfbmain.h"
 #include "window/widget.h"
-#include "xvfbserver.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -28,7 +28,7 @@ private:
 
 namespace {
 
-XvfbServer *server = nullptr;
+const XvfbServer *server = nullptr;
 
 } // namespace
 
@@ -85,22 +85,9 @@ void TestPickScale::overlayShowsThePixelThePickTakes()
 
 int main(int argc, char *argv[])
 {
-    // The window goes on a server of its own, with real X input, at 125 %.
-    XvfbServer xvfb(QSize(1600, 1000));
-    QString error;
-    if (!xvfb.start(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    server = &xvfb;
-    const QProcessEnvironment environment = xvfb.environment();
-    for (const char *name : {"DISPLAY", "XDG_RUNTIME_DIR"})
-        qputenv(name, environment.value(name).toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    // At 125 %.
     qputenv("QT_SCALE_FACTOR", "1.25");
-    QApplication application(argc, argv);
-    TestPickScale test;
-    return QTest::qExec(&test, argc, argv);
+    return testOnPrivateXvfb<TestPickScale>(argc, argv, &server, QSize(1600, 1000));
 }
 
 #include "tst_pickscale.moc"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fake/recordingmouse.h"
+#include "privatexvfbmain.h"
 #include "window/list/listeditor.h"
 #include "window/list/pointtable.h"
 #include "window/widget.h"
-#include "xvfbserver.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -129,20 +129,7 @@ void TestRowDrag::draggedRowsGoWhereTheyAreDropped()
 
 int main(int argc, char *argv[])
 {
-    // The window goes on a server of its own, with real X input.
-    XvfbServer server(QSize(1280, 800));
-    QString error;
-    if (!server.start(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    const QProcessEnvironment environment = server.environment();
-    for (const char *name : {"DISPLAY", "XDG_RUNTIME_DIR"})
-        qputenv(name, environment.value(name).toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    TestRowDrag test;
-    return QTest::qExec(&test, argc, argv);
+    return testOnPrivateXvfb<TestRowDrag>(argc, argv);
 }
 
 #include "tst_rowdrag.moc"
