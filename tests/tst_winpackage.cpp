@@ -115,19 +115,8 @@ QString TestWinPackage::uninstallValue(const QString &productCode, const QString
 
 bool TestWinPackage::xdotool(const QStringList &arguments, QString *output)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(server->environment());
-    tool.start("xdotool", arguments);
     // The first window a prefix shows takes minutes on a busy machine, as Wine reads the fonts.
-    if (!tool.waitForFinished(300000) || tool.exitCode() != 0) {
-        tool.kill();
-        tool.waitForFinished();
-        qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
-        return false;
-    }
-    if (output)
-        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    return true;
+    return server->xdotool(arguments, output, 300000);
 }
 
 QString TestWinPackage::msiinfo(const QStringList &arguments)

@@ -167,20 +167,9 @@ bool TestWinProgram::runClicker(WinProgram &program, const QStringList &argument
 
 bool TestWinProgram::xdotool(const QStringList &arguments, QString *output)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(server->environment());
-    tool.start("xdotool", arguments);
     // A search waits for the window: the first one a prefix shows takes minutes on a busy machine,
     // as Wine reads the system's fonts.
-    if (!tool.waitForFinished(300000) || tool.exitCode() != 0) {
-        tool.kill();
-        tool.waitForFinished();
-        qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
-        return false;
-    }
-    if (output)
-        *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    return true;
+    return server->xdotool(arguments, output, 300000);
 }
 
 QString TestWinProgram::findWindow(const QString &title)

@@ -57,13 +57,15 @@ QProcessEnvironment XvfbServer::environment() const
     return environment;
 }
 
-bool XvfbServer::xdotool(const QStringList &arguments, QString *output) const
+bool XvfbServer::xdotool(const QStringList &arguments, QString *output, int timeoutMs) const
 {
     QProcess tool;
     tool.setProcessEnvironment(environment());
     tool.start("xdotool", arguments);
-    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit ||
+    if (!tool.waitForFinished(timeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
         tool.exitCode() != 0) {
+        tool.kill();
+        tool.waitForFinished();
         qWarning() << "xdotool" << arguments << "failed:" << tool.readAllStandardError();
         return false;
     }

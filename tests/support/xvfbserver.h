@@ -20,7 +20,8 @@ public:
     // The environment of a program that is to use this server.
     QProcessEnvironment environment() const;
     // Runs xdotool on this server; its output in `output` when given. Says on failure why.
-    bool xdotool(const QStringList &arguments, QString *output = nullptr) const;
+    bool xdotool(const QStringList &arguments, QString *output = nullptr,
+                 int timeoutMs = 20000) const;
 
 private:
     QSize screenSize;
