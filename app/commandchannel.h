@@ -33,7 +33,8 @@ public:
     using Answer = std::function<void(const QString &why)>;
     // A request that is done later, from the event loop: it answers through `answer`, once.
     using LaterAction = std::function<void(Answer answer)>;
-    // Takes a connection that has asked to join as `kind`; the server answers nothing on it.
+    // Takes a connection that has asked to join as `kind`; the server itself answers nothing on
+    // it (the group that takes it says "joined").
     using Join = std::function<void(QLocalSocket *connection, const QByteArray &kind)>;
 
     explicit CommandServer(QObject *parent = nullptr);

@@ -2,6 +2,7 @@
 #include "instancegroup.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
@@ -101,9 +102,27 @@ bool InstanceGroup::follow()
     }
     connection->write("join " + nameOf(kind) + '\n');
     connection->flush();
+    // Once the leader has taken this one in, a stop it hands on reaches this one: only then may
+    // this one's runs begin. The leader may be in this very thread (the tests' groups).
+    QEventLoop waiting;
+    QTimer::singleShot(5000, &waiting, &QEventLoop::quit);
+    connect(connection, &QLocalSocket::readyRead, &waiting, [&] {
+        if (connection->canReadLine())
+            waiting.quit();
+    });
+    connect(connection, &QLocalSocket::disconnected, &waiting, &QEventLoop::quit);
+    if (!connection->canReadLine())
+        waiting.exec();
+    if (connection->readLine() != "joined\n") {
+        delete connection;
+        return false;
+    }
     connect(connection, &QLocalSocket::readyRead, this, &InstanceGroup::doForLeader);
     connect(connection, &QLocalSocket::disconnected, this, &InstanceGroup::leaderEnded);
     leader = connection;
+    // What the leader asked right after taking this one in came with its answer.
+    if (connection->canReadLine())
+        QMetaObject::invokeMethod(this, &InstanceGroup::doForLeader, Qt::QueuedConnection);
     return true;
 }
 
@@ -176,6 +195,8 @@ void InstanceGroup::memberJoined(QLocalSocket *connection, const QByteArray &kin
     if (connection->state() != QLocalSocket::ConnectedState)
         return;
     members.push_back({connection, kind == "play" ? Kind::Play : Kind::Window, {}});
+    connection->write("joined\n");
+    connection->flush();
     connect(connection, &QLocalSocket::readyRead, this,
             [this, connection] { readAnswers(connection); });
     connect(connection, &QLocalSocket::disconnected, this,

@@ -137,6 +137,7 @@ bool TestStopCommand::noLeftPressAfterMarker()
 // clicks from outside, one at a time, until one is followed by no left press.
 bool TestStopCommand::leftPressesEnd()
 {
+    QList<QPoint> goingOn; // where presses came after the marker
     for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
         const int before = observed->count();
         if (!program->xdotool({"click", "3"}))
@@ -157,8 +158,13 @@ bool TestStopCommand::leftPressesEnd()
         if (std::none_of(presses.begin() + marker + 1, presses.end(),
                          [](const ObservedClicks::Press &press) { return press.button == 1; }))
             return true;
+        goingOn.clear();
+        for (int i = marker + 1; i < presses.size(); ++i) {
+            if (presses[i].button == 1 && !goingOn.contains(presses[i].position))
+                goingOn.append(presses[i].position);
+        }
     }
-    qWarning() << "the left presses go on";
+    qWarning() << "the left presses go on, at" << goingOn;
     return false;
 }
 
