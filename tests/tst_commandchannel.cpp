@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/commandchannel.h"
+#include "askwhileserving.h"
 
 #include <QtTest>
 
 #include <cstring>
-#include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -61,12 +61,7 @@ void TestCommandChannel::cleanup()
 // Sends `request` from another thread while this one serves it.
 CommandReply TestCommandChannel::ask(const QByteArray &request)
 {
-    const QString at = path();
-    std::future<CommandReply> reply =
-        std::async(std::launch::async, [at, request] { return sendCommand(at, request, 20000); });
-    while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return reply.get();
+    return askWhileServing(path(), request);
 }
 
 void TestCommandChannel::requestsAreAnsweredOnceDone_data()

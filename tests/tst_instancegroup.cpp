@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/instancegroup.h"
+#include "askwhileserving.h"
 
 #include <QtTest>
-
-#include <future>
 
 // Several instances of the program in one process, each an InstanceGroup on the same channel, as
 // windows and plays of one user would be; requests come from a thread of their own, as
@@ -83,12 +82,7 @@ TestInstanceGroup::Instance &TestInstanceGroup::start(const QString &name, Insta
 // Sends `request` from another thread while this one serves it.
 CommandReply TestInstanceGroup::ask(const QByteArray &request)
 {
-    const QString at = path();
-    std::future<CommandReply> reply =
-        std::async(std::launch::async, [at, request] { return sendCommand(at, request, 20000); });
-    while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return reply.get();
+    return askWhileServing(path(), request);
 }
 
 void TestInstanceGroup::stopReachesEveryInstanceBeforeItIsAnswered_data()
